@@ -1,0 +1,41 @@
+// Start-up of a DOS program of the system. The first thing main() does:
+//
+//   int main(int argc, char** argv) {
+//     zdos::DosProgram program(argc, argv);
+//     ... program.Args() ...
+//   }
+//
+// It attaches the program to its session (the machine image its parent named,
+// or a private one), finds or builds its PSP and environment, rebuilds the DOS
+// command line from the PSP's command tail, and arranges the platform's exit
+// work: the last screen drawn, the screen dump written, the terminal restored,
+// and everything the program owned freed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zdos {
+
+class DosProgram {
+ public:
+  DosProgram(int argc, char** argv);
+  ~DosProgram();
+  DosProgram(const DosProgram&) = delete;
+  DosProgram& operator=(const DosProgram&) = delete;
+
+  // argv as DOS builds it: [0] the program's DOS path, then the command tail
+  // split at blanks and tabs (double quotes group, as the C start-up does).
+  const std::vector<std::string>& Args() const { return args_; }
+  // The command tail as the PSP holds it (after the program name, leading blank kept).
+  const std::string& CommandTail() const { return tail_; }
+
+ private:
+  std::vector<std::string> args_;
+  std::string tail_;
+};
+
+// Splits a command tail the way the DOS C start-up builds argv.
+std::vector<std::string> SplitCommandTail(const std::string& tail);
+
+}  // namespace zdos
