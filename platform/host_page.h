@@ -14,15 +14,15 @@ namespace zdos {
 class HostPage {
  public:
   static constexpr uint32_t kMagic = 0x5A444F53;  // "ZDOS"
-  static constexpr uint32_t kDosAreaBytes = 0x8000;      // processes, drives, clock, exec
+  static constexpr uint32_t kDosAreaBytes = 0x8000;      // processes, PSPs, exec
   static constexpr uint32_t kBiosAreaBytes = 0x8000;     // video, keyboard, mouse, terminal, key script
   static constexpr uint32_t kNetworkAreaBytes = 0x8000;  // simulated network clients
-  static constexpr uint32_t kSpareAreaBytes = 0x8000;    // later platform parts
+  static constexpr uint32_t kFilesAreaBytes = 0x8000;      // drives, current directories, clock, redirections cache
 
   std::span<uint8_t, kDosAreaBytes> DosArea();
   std::span<uint8_t, kBiosAreaBytes> BiosArea();
   std::span<uint8_t, kNetworkAreaBytes> NetworkArea();
-  std::span<uint8_t, kSpareAreaBytes> SpareArea();
+  std::span<uint8_t, kFilesAreaBytes> FilesArea();
 
   template <typename T>
   static T& As(std::span<uint8_t> area) {
@@ -31,7 +31,7 @@ class HostPage {
   }
 
  private:
-  uint8_t bytes_[kDosAreaBytes + kBiosAreaBytes + kNetworkAreaBytes + kSpareAreaBytes];
+  uint8_t bytes_[kDosAreaBytes + kBiosAreaBytes + kNetworkAreaBytes + kFilesAreaBytes];
 };
 static_assert(sizeof(HostPage) == kHostPageBytes);
 

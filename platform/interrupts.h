@@ -52,6 +52,9 @@ void OutPort(uint16_t port, uint8_t value);
 // The host handler behind a vector that still points at the platform's own BIOS.
 using InterruptHandler = std::function<void(Regs&)>;
 void RegisterInterruptHandler(uint8_t number, InterruptHandler handler);
+// INT 21h is one vector with a handler per function (AH); parts of the platform
+// register the functions they serve. A later registration replaces an earlier one.
+void RegisterDosFunction(uint8_t ah, InterruptHandler handler);
 // The address the vector table holds for the platform's own handler of `number`.
 FarPtr PlatformVector(uint8_t number);
 
