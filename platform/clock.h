@@ -8,7 +8,9 @@
 namespace zdos {
 
 bool VirtualClockActive();
-// Moves the virtual clock forward (a key script's {advance S}); no effect on the host clock.
+// Moves the session's clock forward (a key script's {advance S}): the virtual
+// clock, or an offset on the host's time when there is none. The host's own
+// clock is never touched. Negative values are ignored.
 void AdvanceVirtualClock(int64_t seconds);
 // Seconds since 1970-01-01 00:00:00 local time as the session sees it.
 int64_t SessionClockSeconds();

@@ -40,6 +40,7 @@ enum Error : int {
   kNetworkNameNotFound = 67,
   kFileExists = 80,
   kCannotMake = 82,
+  kDuplicateRedirection = 85,  // the device is already redirected
   kInvalidParameter = 87,
 };
 

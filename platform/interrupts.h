@@ -57,6 +57,11 @@ void RegisterInterruptHandler(uint8_t number, InterruptHandler handler);
 void RegisterDosFunction(uint8_t ah, InterruptHandler handler);
 // The address the vector table holds for the platform's own handler of `number`.
 FarPtr PlatformVector(uint8_t number);
+// AX of an INT 21h function that nobody registered (carry set): invalid function.
+inline constexpr uint16_t kInvalidFunctionCode = 1;
+// Ports: InPort answers FFh and OutPort ignores the value unless a part of the
+// platform registered a handler for the port (either handler may be empty).
+void RegisterPortHandler(uint16_t port, std::function<uint8_t()> read, std::function<void(uint8_t)> write);
 
 // A hook descriptor: a program that hooks a vector places one of these in its
 // own memory and points the vector at it. The dispatcher interprets it by kind

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zdos {
@@ -19,10 +20,14 @@ class Workstation {
   // A value of the description, section and key compared ignoring case.
   std::optional<std::string> Get(const std::string& section, const std::string& key) const;
   std::string Get(const std::string& section, const std::string& key, const std::string& fallback) const;
-  // Every key of a section in file order.
+  // Every key of a section, keys upper-cased (Entries keeps the file's order).
   std::map<std::string, std::string> Section(const std::string& section) const;
+  // Every key of a section in file order, keys as written.
+  std::vector<std::pair<std::string, std::string>> Entries(const std::string& section) const;
   // A path inside the workstation's state directory (created on demand).
   std::string StatePath(const std::string& name) const;
+  // Replaces a state file as a whole (temporary file, then rename); false with `error`.
+  bool WriteStateFile(const std::string& name, const std::string& content, std::string& error) const;
 
   // Loads a description; error text on failure.
   static std::optional<Workstation> Load(const std::string& directory, std::string& error);

@@ -1,0 +1,44 @@
+#include "menutools/files/decompile_menu_data.h"
+
+#include "menudata/format/menu_file_format.h"
+#include "menutools/compiler/source_checks.h"
+#include "menutools/files/menu_paths.h"
+#include "platform/dos.h"
+
+namespace menutools {
+
+DecompileRun DecompileMenuData(const std::string& name, const PasswordPrompt& prompt) {
+  DecompileRun run;
+  run.inputPath = UpperCase(WithDefaultExtension(WithCurrentDirectory(name), ".DAT"));
+  run.sourcePath = WithExtension(run.inputPath, ".SRC");
+  const std::string backupPath = WithExtension(run.inputPath, ".BAK");
+
+  std::string bytes;
+  if (dos::ReadFile(run.inputPath, bytes) != dos::kOk) {
+    run.result = kCannotOpen;
+    return run;
+  }
+
+  DecompileOutput output = DecompileMenuBytes({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()},
+                                              run.sourcePath, prompt);
+  run.result = output.result;
+  if (output.result != kDecompiled) return run;
+
+  // A data file named X.SRC or X.BAK would be replaced by its own output.
+  if (EqualsIgnoringCase(run.sourcePath, run.inputPath) || EqualsIgnoringCase(backupPath, run.inputPath)) {
+    run.result = kOutputFailed;
+    return run;
+  }
+  if (dos::Exists(run.sourcePath)) {
+    dos::Delete(backupPath);
+    if (dos::Rename(run.sourcePath, backupPath) != dos::kOk) {
+      run.result = kOutputFailed;
+      return run;
+    }
+  }
+  if (dos::ReplaceFile(run.sourcePath, output.source, dos::Translation::kText) != dos::kOk)
+    run.result = kOutputFailed;
+  return run;
+}
+
+}  // namespace menutools

@@ -1,0 +1,87 @@
+#include "platform/bios/mouse.h"
+
+#include "platform/bios/bios_area.h"
+#include "platform/bios/keyboard_services.h"
+
+namespace zdos::bios {
+
+namespace {
+
+MouseArea& M() { return Area().mouse; }
+
+uint16_t Clamp(int v, uint16_t lo, uint16_t hi) {
+  if (v < lo) return lo;
+  if (v > hi) return hi;
+  return uint16_t(v);
+}
+
+void MoveTo(int row, int column) {
+  MouseArea& m = M();
+  m.x = Clamp(column * 8, m.minX, m.maxX);
+  m.y = Clamp(row * 8, m.minY, m.maxY);
+}
+
+}  // namespace
+
+void MouseReport(int row, int column, uint8_t buttons) {
+  if (!M().installed) return;
+  MoveTo(row, column);
+  M().buttons = buttons;
+  M().releasePending = 0;
+}
+
+void MouseScriptClick(int row, int column, uint8_t button) {
+  if (!M().installed) return;
+  MoveTo(row, column);
+  M().buttons |= button;
+  M().releasePending |= button;
+}
+
+void MouseInterrupt(Regs& r) {
+  MouseArea& m = M();
+  if (!m.installed) return;
+  switch (r.ax) {
+    case 0x0000:
+      m.cursorLevel = -1;
+      m.buttons = m.releasePending = 0;
+      m.minX = 0, m.maxX = 639, m.minY = 0, m.maxY = 199;
+      m.x = 320, m.y = 96;
+      r.ax = 0xFFFF;
+      r.bx = 2;
+      break;
+    case 0x0001:
+      if (m.cursorLevel < 0) ++m.cursorLevel;
+      break;
+    case 0x0002:
+      --m.cursorLevel;
+      break;
+    case 0x0003:
+      PumpTerminalKeys();  // mouse reports arrive with the keys
+      r.bx = m.buttons;
+      r.cx = m.x;
+      r.dx = m.y;
+      m.buttons = uint8_t(m.buttons & ~m.releasePending);
+      m.releasePending = 0;
+      break;
+    case 0x0004:
+      m.x = Clamp(int16_t(r.cx), m.minX, m.maxX);
+      m.y = Clamp(int16_t(r.dx), m.minY, m.maxY);
+      break;
+    case 0x0007:
+    case 0x0008: {
+      uint16_t lo = r.cx < r.dx ? r.cx : r.dx, hi = r.cx < r.dx ? r.dx : r.cx;
+      if (r.ax == 7) {
+        m.minX = lo, m.maxX = hi;
+        m.x = Clamp(m.x, lo, hi);
+      } else {
+        m.minY = lo, m.maxY = hi;
+        m.y = Clamp(m.y, lo, hi);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace zdos::bios

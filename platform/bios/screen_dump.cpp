@@ -1,0 +1,41 @@
+#include <fstream>
+
+#include "platform/bios/bios_area.h"
+#include "platform/bios/cp437.h"
+#include "platform/video.h"
+
+namespace zdos {
+
+std::string ScreenDumpText() {
+  std::string text;
+  text.reserve(kScreenRows * (kScreenColumns * 3 + 1) * 2 + 8);
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int col = 0; col < kScreenColumns; ++col) bios::AppendCp437AsUtf8(uint8_t(ReadCell(row, col)), text);
+    text += '\n';
+  }
+  text += "#attr\n";
+  static const char kHex[] = "0123456789ABCDEF";
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int col = 0; col < kScreenColumns; ++col) {
+      uint8_t a = uint8_t(ReadCell(row, col) >> 8);
+      text += kHex[a >> 4];
+      text += kHex[a & 15];
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+bool WriteScreenDump(const std::string& hostPath) {
+  std::string text = ScreenDumpText();
+  std::string temp = hostPath + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << text;
+    if (!out.flush()) return false;
+  }
+  return std::rename(temp.c_str(), hostPath.c_str()) == 0;
+}
+
+}  // namespace zdos

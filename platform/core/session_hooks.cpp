@@ -1,0 +1,31 @@
+// Handlers for the points of a program's life (start, around a child, exit).
+#include "platform/session_hooks.h"
+
+#include <array>
+#include <vector>
+
+namespace zdos {
+
+namespace {
+using HandlerList = std::vector<std::function<void()>>;
+// Never destroyed: the exit event is raised from an atexit handler.
+std::array<HandlerList, 4>& Handlers() {
+  static auto* handlers = new std::array<HandlerList, 4>();
+  return *handlers;
+}
+}  // namespace
+
+void OnSessionEvent(SessionEvent event, std::function<void()> handler) {
+  Handlers()[size_t(event)].push_back(std::move(handler));
+}
+
+void RaiseSessionEvent(SessionEvent event) {
+  // A handler may register another; index so that the list can grow meanwhile.
+  HandlerList& list = Handlers()[size_t(event)];
+  for (size_t i = 0; i < list.size(); ++i) {
+    auto handler = list[i];
+    handler();
+  }
+}
+
+}  // namespace zdos

@@ -1,0 +1,124 @@
+#include "platform/dosfs/resolve.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <optional>
+
+#include "platform/dos.h"
+#include "platform/dosfs/dos_names.h"
+#include "platform/dosfs/drive_map.h"
+#include "platform/dosfs/files_state.h"
+#include "platform/dosfs/host_fs.h"
+
+namespace zdos::files {
+
+namespace {
+
+std::string WithoutWildcards(const std::string& name) {
+  std::string out = name;
+  for (char& c : out)
+    if (c == '*' || c == '?') c = 'X';
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> CurrentComponents(char drive) {
+  const FilesState& state = State();
+  const char* dir = state.currentDirectory[drive - 'A'];
+  DosPath parsed;
+  std::string text(dir, strnlen(dir, kCurrentDirectoryBytes));
+  if (text.empty() || !ParseDosPath(text, parsed)) return {};
+  return parsed.components;
+}
+
+std::string DosForm(const std::string& prefix, const std::vector<std::string>& components) {
+  std::string out = prefix;
+  if (components.empty()) out += '\\';
+  for (const std::string& c : components) out += "\\" + UpperCase(c);
+  return out;
+}
+
+std::string DosForm(char drive, const std::vector<std::string>& components) {
+  return DosForm(std::string{drive, ':'}, components);
+}
+
+std::string TakeNetworkPrefix(DosPath& parsed) {
+  std::string prefix = "\\\\" + UpperCase(parsed.components[0]) + "\\" + UpperCase(parsed.components[1]);
+  parsed.components.erase(parsed.components.begin(), parsed.components.begin() + 2);
+  return prefix;
+}
+
+int Locate(const std::string& dosPath, Location& where) {
+  where = Location{};
+  DosPath parsed;
+  if (!ParseDosPath(dosPath, parsed)) return dos::kPathNotFound;
+  char drive = 0;
+  std::string root, prefix;
+  std::vector<std::string> components;
+  if (parsed.unc) {
+    // A network path reaches its share's directory without a drive.
+    prefix = TakeNetworkPrefix(parsed);
+    if (ShareDirectory(prefix, root) != dos::kOk) return dos::kPathNotFound;
+  } else {
+    drive = parsed.drive ? parsed.drive : dos::CurrentDrive();
+    // A redirected drive whose share went away has no path left.
+    if (int error = DriveRoot(drive, root)) return error == dos::kNetworkNameNotFound ? dos::kPathNotFound : error;
+    prefix = std::string{drive, ':'};
+    if (!parsed.absolute) components = CurrentComponents(drive);
+  }
+  // A wildcard may stand in the last component only; such a name never
+  // exists (callers that take patterns look for it themselves).
+  std::vector<std::string> relative = parsed.components;
+  std::string pattern;
+  if (!relative.empty() && HasWildcard(relative.back())) {
+    pattern = relative.back();
+    relative.pop_back();
+    if (!IsUsableComponent(WithoutWildcards(pattern)))
+      return dos::kPathNotFound;
+  }
+  if (!FoldComponents(components, relative)) return dos::kPathNotFound;
+  if (!pattern.empty()) components.push_back(pattern);
+
+  where.drive = drive;
+  where.prefix = prefix;
+  where.root = root;
+  struct stat st;
+  if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return dos::kPathNotFound;
+  std::string host = root;
+  for (size_t i = 0; i < components.size(); ++i) {
+    bool last = i + 1 == components.size();
+    std::optional<std::string> entry;
+    if (!HasWildcard(components[i])) entry = FindEntryIgnoringCase(host, components[i]);
+    if (!entry) {
+      if (!last) return dos::kPathNotFound;
+      where.parent = host;
+      where.name = components[i];
+      where.host = JoinHost(host, components[i]);
+      where.exists = false;
+      where.components = std::move(components);
+      return dos::kOk;
+    }
+    components[i] = *entry;
+    std::string next = JoinHost(host, *entry);
+    if (!last) {
+      if (stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return dos::kPathNotFound;
+      host = next;
+      continue;
+    }
+    where.parent = host;
+    where.name = *entry;
+    where.host = next;
+    where.exists = true;
+  }
+  if (components.empty()) {
+    where.parent = root;
+    where.host = root;
+    where.exists = true;
+  }
+  where.components = std::move(components);
+  return dos::kOk;
+}
+
+}  // namespace zdos::files

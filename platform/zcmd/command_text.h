@@ -1,0 +1,44 @@
+// Text rules of the command interpreter: splitting a command line into the
+// command word and its tail, %-expansion in batch files, IF conditions, and
+// PROMPT codes. Pure functions over strings, so they are tested on their own.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zcmd {
+
+std::string Upper(std::string s);
+std::string TrimBlanks(const std::string& s);
+
+// "ECHO.", "COPY/B x": the command word ends at a blank or one of / = , ; + and
+// the tail keeps everything after it (its leading separator too).
+struct CommandLine {
+  std::string word;
+  std::string tail;
+};
+CommandLine SplitCommand(const std::string& line);
+
+// Batch-file expansion: %0-%9 from `args` (after SHIFT), %% as %, %NAME% from
+// `lookup` (unset names become nothing); a lone % with no closing one stays.
+std::string ExpandBatchLine(const std::string& line, const std::vector<std::string>& args,
+                            const std::function<std::optional<std::string>(const std::string&)>& lookup);
+
+// The IF statement's condition, parsed from the text after "IF".
+struct IfStatement {
+  enum Kind { kErrorlevel, kExist, kCompare, kInvalid } kind = kInvalid;
+  bool negate = false;
+  int level = 0;           // ERRORLEVEL n
+  std::string operand;     // EXIST file
+  std::string left, right; // "a"=="b" (compared as written, quotes included)
+  std::string command;     // what runs when the condition holds
+};
+IfStatement ParseIf(const std::string& text);
+
+// PROMPT codes: $P path, $G >, $L <, $B |, $Q =, $N drive, $$ $, $_ line break,
+// $E escape, $H backspace; other $x become nothing.
+std::string ExpandPrompt(const std::string& prompt, char drive, const std::string& directory);
+
+}  // namespace zcmd

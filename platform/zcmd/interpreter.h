@@ -1,0 +1,66 @@
+// The command interpreter: internal commands, batch files and running programs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zcmd {
+
+class Interpreter {
+ public:
+  // `primary`: this interpreter owns the root environment (its block has no
+  // program path after the strings).
+  explicit Interpreter(bool primary);
+
+  // Runs one command line typed at the prompt (or given with /C or /K).
+  void RunLine(const std::string& line);
+  // The prompt loop: reads lines until EXIT or the end of input.
+  void PromptLoop();
+
+  int Errorlevel() const { return errorlevel_; }
+  // The DOS error of the command line itself when it could not be started
+  // (0 if it ran; a failing line inside a batch file does not count).
+  int LastStartError() const { return lastStartError_; }
+  bool ExitRequested() const { return exit_; }
+
+ private:
+  struct BatchFrame {
+    std::string path;               // full DOS path
+    std::vector<std::string> args;  // %0..: the name as typed, then the arguments
+    size_t shift = 0;
+    std::vector<std::string> lines;
+    size_t next = 0;
+  };
+
+  void Execute(const std::string& line, bool fromBatch);
+  void RunBatch(const std::string& dosPath, const std::string& typedName, const std::string& tail, bool call);
+  void RunBatchFrames(size_t depth);
+  bool RunExternal(const std::string& word, const std::string& tail, bool call);
+
+  // Internal commands.
+  void Echo(const std::string& tail);
+  void Set(const std::string& tail);
+  void Path(const std::string& tail);
+  void ChangeDir(const std::string& tail);
+  void ClearScreen();
+  void If(const std::string& tail);
+  void Goto(const std::string& tail);
+  void Pause();
+
+  // The interpreter's own environment (the root environment when primary).
+  std::vector<std::string> Entries() const;
+  bool SetVariable(const std::string& name, const std::string& value);
+  std::string Prompt() const;
+  bool ReadLine(std::string& line);
+
+  bool primary_;
+  bool echo_ = true;
+  bool exit_ = false;
+  int errorlevel_ = 0;
+  int lastStartError_ = 0;
+  uint16_t inputBuffer_ = 0;  // INT 21h 0Ah buffer in DOS memory
+  std::vector<BatchFrame> batches_;
+};
+
+}  // namespace zcmd

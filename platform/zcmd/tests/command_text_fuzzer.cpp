@@ -1,0 +1,22 @@
+// Batch-file text from anywhere: expansion, IF parsing and command splitting
+// must never read or write out of bounds.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/program.h"
+#include "platform/zcmd/command_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> args{"T.BAT", "a"};
+  std::string expanded = zcmd::ExpandBatchLine(text, args, [](const std::string& name) -> std::optional<std::string> {
+    if (name.size() % 2) return std::string("%") + name + "%";
+    return std::nullopt;
+  });
+  zcmd::ParseIf(expanded);
+  zcmd::SplitCommand(expanded);
+  zcmd::ExpandPrompt(text, 'C', text);
+  zdos::SplitCommandTail(text);
+  return 0;
+}

@@ -1,0 +1,32 @@
+// HMAC-SHA256 (RFC 2104): a keyed hash whose inner and outer hash states are
+// prepared once, so that PBKDF2 can run many HMACs with the same key.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "profile/crypto/sha256.h"
+
+namespace profile {
+
+class HmacSha256 {
+ public:
+  explicit HmacSha256(std::span<const uint8_t> key);
+  ~HmacSha256();
+  HmacSha256(const HmacSha256&) = delete;
+  HmacSha256& operator=(const HmacSha256&) = delete;
+
+  // The MAC of one message (the prepared key states are kept).
+  void Mac(std::span<const uint8_t> message, std::span<uint8_t, kSha256DigestBytes> out) const;
+  // The MAC of two pieces joined, without copying them together.
+  void Mac(std::span<const uint8_t> first, std::span<const uint8_t> second,
+           std::span<uint8_t, kSha256DigestBytes> out) const;
+
+ private:
+  Sha256 inner_;  // state after the key XOR ipad block
+  Sha256 outer_;  // state after the key XOR opad block
+};
+
+Sha256Digest HmacSha256Of(std::span<const uint8_t> key, std::span<const uint8_t> message);
+
+}  // namespace profile
