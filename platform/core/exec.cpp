@@ -46,10 +46,10 @@ std::string WithoutExtension(std::string name) {
 
 // ZDOS_EXEC_FAIL=NAME:ERR[,NAME:ERR]: exec of NAME fails with DOS error ERR.
 int InjectedFailure(const std::string& program) {
-  const char* spec = std::getenv("ZDOS_EXEC_FAIL");
-  if (spec == nullptr) return 0;
+  const char* setting = std::getenv("ZDOS_EXEC_FAIL");
+  if (setting == nullptr) return 0;
   std::string wanted = WithoutExtension(Upper(BaseName(program)));
-  std::string list = spec;
+  std::string list = setting;
   size_t start = 0;
   while (start <= list.size()) {
     size_t comma = list.find(',', start);

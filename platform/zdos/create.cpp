@@ -137,6 +137,10 @@ bool IsPlainProgramName(const std::string& name) {
 bool LinkPrograms(const std::string& dir, std::string& error) {
   std::optional<zdos::Workstation> ws = zdos::Workstation::Load(dir, error);
   if (!ws) return false;
+  // Every drive folder exists, even one that the template keeps empty.
+  for (const auto& [letter, root] : ws->Entries("drives")) {
+    if (!root.empty() && root[0] != '/') mkdir((dir + "/" + root).c_str(), 0755);
+  }
   const char* binEnv = std::getenv("ZDOS_BIN");
   std::string bin = binEnv && *binEnv ? binEnv : zdos::ExecutableDirectory();
   for (const auto& [dosPath, program] : ws->Entries("programs")) {
