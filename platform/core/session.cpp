@@ -20,8 +20,10 @@ extern char** environ;
 namespace zdos {
 
 void LayOutNewImage(MachineImage& image) {
-  std::memset(image.Conventional().data(), 0, kConventionalBytes);
-  std::memset(&image.Host(), 0, sizeof(HostPage));
+  // A new image is a freshly sized memory file or a truncated file, so every
+  // byte already reads zero. Only the records below are written: clearing the
+  // whole megabyte would make the kernel allocate every page of the image,
+  // which was most of a program's start-up time.
   // Every vector starts at the platform's own entry, an IRET in the BIOS segment.
   for (int n = 0; n < 256; ++n) {
     FarPtr entry = PlatformVector(uint8_t(n));

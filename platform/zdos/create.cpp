@@ -134,43 +134,47 @@ bool IsPlainProgramName(const std::string& name) {
   return true;
 }
 
-bool LinkPrograms(const std::string& dir, std::string& error) {
-  std::optional<zdos::Workstation> ws = zdos::Workstation::Load(dir, error);
-  if (!ws) return false;
-  // Every drive folder exists, even one that the template keeps empty.
-  for (const auto& [letter, root] : ws->Entries("drives")) {
-    if (!root.empty() && root[0] != '/') mkdir((dir + "/" + root).c_str(), 0755);
+// The host path of a full DOS path on one of the workstation's drives; the
+// folders on the way are created, matched ignoring case as DOS would.
+bool HostPathOnDrive(const zdos::Workstation& ws, const std::string& dir, const std::string& section,
+                     const std::string& dosPath, bool lastIsFolder, std::string& host, std::string& error) {
+  if (dosPath.size() < 4 || dosPath[1] != ':' || dosPath[2] != '\\') {
+    error = "[" + section + "] " + dosPath + ": expected a full DOS path such as F:\\PUBLIC\\PROGRAM.EXE";
+    return false;
   }
-  const char* binEnv = std::getenv("ZDOS_BIN");
-  std::string bin = binEnv && *binEnv ? binEnv : zdos::ExecutableDirectory();
-  for (const auto& [dosPath, program] : ws->Entries("programs")) {
-    if (dosPath.size() < 4 || dosPath[1] != ':' || dosPath[2] != '\\') {
-      error = "[programs] " + dosPath + ": expected a full DOS path such as F:\\PUBLIC\\PROGRAM.EXE";
+  auto root = ws.Get("drives", std::string(1, dosPath[0]));
+  if (!root) {
+    error = "[" + section + "] " + dosPath + ": drive " + dosPath.substr(0, 2) + " is not in [drives]";
+    return false;
+  }
+  host = (*root)[0] == '/' ? *root : dir + "/" + *root;
+  std::string path = dosPath.substr(3);
+  size_t start = 0;
+  for (;;) {
+    size_t slash = path.find('\\', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (part.empty() || part == "." || part == "..") {
+      error = "[" + section + "] " + dosPath + ": not a plain path";
       return false;
     }
+    bool last = slash == std::string::npos;
+    host = Component(host, part, !last || lastIsFolder);
+    if (last) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+bool LinkPrograms(const zdos::Workstation& ws, const std::string& dir, std::string& error) {
+  const char* binEnv = std::getenv("ZDOS_BIN");
+  std::string bin = binEnv && *binEnv ? binEnv : zdos::ExecutableDirectory();
+  for (const auto& [dosPath, program] : ws.Entries("programs")) {
     if (!IsPlainProgramName(program)) {
       error = "[programs] " + dosPath + ": \"" + program + "\" is not a program name of the build";
       return false;
     }
-    auto root = ws->Get("drives", std::string(1, dosPath[0]));
-    if (!root) {
-      error = "[programs] " + dosPath + ": drive " + dosPath.substr(0, 2) + " is not in [drives]";
-      return false;
-    }
-    std::string host = (*root)[0] == '/' ? *root : dir + "/" + *root;
-    std::string path = dosPath.substr(3);
-    size_t start = 0;
-    for (;;) {
-      size_t slash = path.find('\\', start);
-      std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-      if (part.empty() || part == "." || part == "..") {
-        error = "[programs] " + dosPath + ": not a plain path";
-        return false;
-      }
-      host = Component(host, part, slash != std::string::npos);
-      if (slash == std::string::npos) break;
-      start = slash + 1;
-    }
+    std::string host;
+    if (!HostPathOnDrive(ws, dir, "programs", dosPath, false, host, error)) return false;
     unlink(host.c_str());
     if (symlink((bin + "/" + program).c_str(), host.c_str()) != 0) {
       error = host + ": " + std::strerror(errno);
@@ -178,6 +182,58 @@ bool LinkPrograms(const std::string& dir, std::string& error) {
     }
   }
   return true;
+}
+
+// [copy] DOS path = file or folder relative to the template: files that the
+// template shares with the rest of the source tree (example menus, profile
+// files) are copied onto the new workstation's drives.
+bool CopySharedFiles(const zdos::Workstation& ws, const std::string& templateDir, const std::string& dir,
+                     std::string& error) {
+  for (const auto& [dosPath, source] : ws.Entries("copy")) {
+    std::string from = source.empty() || source[0] == '/' ? source : templateDir + "/" + source;
+    struct stat st {};
+    if (from.empty() || stat(from.c_str(), &st) != 0) {
+      error = "[copy] " + dosPath + ": " + source + ": " + std::strerror(errno);
+      return false;
+    }
+    bool folder = S_ISDIR(st.st_mode);
+    std::string host;
+    if (!HostPathOnDrive(ws, dir, "copy", dosPath, folder, host, error)) return false;
+    if (!folder) {
+      unlink(host.c_str());
+      if (!CopyFile(from, host, st.st_mode, error)) return false;
+      continue;
+    }
+    DIR* d = opendir(from.c_str());
+    if (d == nullptr) {
+      error = from + ": " + std::strerror(errno);
+      return false;
+    }
+    bool ok = true;
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name == "." || name == ".." || name[0] == '.') continue;
+      std::string target = Component(host, name, false);
+      unlink(target.c_str());
+      if (!CopyTree(from + "/" + name, target, error)) {
+        ok = false;
+        break;
+      }
+    }
+    closedir(d);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool FurnishWorkstation(const std::string& templateDir, const std::string& dir, std::string& error) {
+  std::optional<zdos::Workstation> ws = zdos::Workstation::Load(dir, error);
+  if (!ws) return false;
+  // Every drive folder exists, even one that the template keeps empty.
+  for (const auto& [letter, root] : ws->Entries("drives")) {
+    if (!root.empty() && root[0] != '/') mkdir((dir + "/" + root).c_str(), 0755);
+  }
+  return LinkPrograms(*ws, dir, error) && CopySharedFiles(*ws, templateDir, dir, error);
 }
 
 }  // namespace
@@ -196,7 +252,7 @@ int Create(const std::string& dir, const Options& options) {
   }
   // Built under a temporary name beside the target, renamed when complete.
   std::string temp = dir + ".creating" + std::to_string(getpid());
-  if (!CopyTree(templateDir, temp, error) || !LinkPrograms(temp, error)) {
+  if (!CopyTree(templateDir, temp, error) || !FurnishWorkstation(templateDir, temp, error)) {
     RemoveTree(temp);
     std::fprintf(stderr, "zdos: cannot create %s: %s\n", dir.c_str(), error.c_str());
     return 2;

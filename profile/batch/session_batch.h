@@ -39,7 +39,7 @@ std::string MakePairedDataName(const std::string& batchName);
 // batch name with the extension "brt", never run by anything.
 std::string MakeBroadcastScratchName(const std::string& batchName);
 
-// The pieces of the file, each a run of lines ended by '\n'.
+// The chunks of the file, each a run of lines ended by '\n'.
 struct SessionBatchParts {
   std::string loginLines;
   std::string workstationLines;

@@ -18,7 +18,7 @@ class HmacSha256 {
 
   // The MAC of one message (the prepared key states are kept).
   void Mac(std::span<const uint8_t> message, std::span<uint8_t, kSha256DigestBytes> out) const;
-  // The MAC of two pieces joined, without copying them together.
+  // The MAC of two chunks joined, without copying them together.
   void Mac(std::span<const uint8_t> first, std::span<const uint8_t> second,
            std::span<uint8_t, kSha256DigestBytes> out) const;
 

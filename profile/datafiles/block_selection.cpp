@@ -11,9 +11,9 @@
 namespace profile {
 namespace {
 
-std::vector<std::string> BlockLines(const std::vector<std::string>& pieces) {
+std::vector<std::string> BlockLines(const std::vector<std::string>& chunks) {
   std::vector<std::string> lines;
-  for (std::string line : pieces) {
+  for (std::string line : chunks) {
     StripProfileComment(line);
     zrun::Trim(line);
     if (!line.empty()) lines.push_back(line);
@@ -48,10 +48,10 @@ void AddDefaultBlock(const std::vector<std::string>& lines, std::string& out) {
 
 }  // namespace
 
-std::string LoginLines(const std::vector<std::string>& pieces, const std::string& matchedEntryLine) {
+std::string LoginLines(const std::vector<std::string>& chunks, const std::string& matchedEntryLine) {
   std::string out;
   bool copying = false;
-  for (const std::string& line : BlockLines(pieces)) {
+  for (const std::string& line : BlockLines(chunks)) {
     if (line[0] == '*') {
       if (copying) break;  // the first matching entry only
       copying = zrun::EqualsIgnoreCase(line, matchedEntryLine);
@@ -62,8 +62,8 @@ std::string LoginLines(const std::vector<std::string>& pieces, const std::string
   return out;
 }
 
-std::string WorkstationLines(const std::vector<std::string>& pieces) {
-  const std::vector<std::string> lines = BlockLines(pieces);
+std::string WorkstationLines(const std::vector<std::string>& chunks) {
+  const std::vector<std::string> lines = BlockLines(chunks);
   std::string out;
   bool serverSection = false;
   bool open = false;
@@ -95,8 +95,8 @@ std::string WorkstationLines(const std::vector<std::string>& pieces) {
   return out;
 }
 
-std::string UserLines(const std::vector<std::string>& pieces) {
-  const std::vector<std::string> lines = BlockLines(pieces);
+std::string UserLines(const std::vector<std::string>& chunks) {
+  const std::vector<std::string> lines = BlockLines(chunks);
   std::string out;
   // First pass: group and context blocks.
   enum class Section { kUsers, kGroup, kContext } section = Section::kUsers;

@@ -1,5 +1,5 @@
 // The blocks of ZAVEL.LOG, ZAVEL.WKS and ZAVEL.USR that go into the session
-// batch file. Each function takes the file's lines (1023-character pieces)
+// batch file. Each function takes the file's lines (1023-character chunks)
 // and returns the selected batch lines, comment cut and trimmed, each ended
 // by '\n'; section markers and '*' lines are never copied.
 //

@@ -95,8 +95,8 @@ std::string CollectBroadcasts(const ShortDate& today, DateOrder order) {
   if (!OpenProfileFile(BroadcastFileName(dos::GetEnv("Z_BRC").value_or(std::string())), file)) return {};
   ProfileLineReader reader(file, kShortLine);
   std::vector<std::string> lines;
-  std::string piece;
-  while (reader.Next(piece)) lines.push_back(piece);
+  std::string chunk;
+  while (reader.Next(chunk)) lines.push_back(chunk);
   return SelectBroadcasts(lines, today, order);
 }
 

@@ -8,9 +8,9 @@
 namespace profile {
 namespace {
 
-// The block-file form of a piece: comment cut, trimmed.
-std::string BlockLine(const std::string& piece) {
-  std::string line = piece;
+// The block-file form of a chunk: comment cut, trimmed.
+std::string BlockLine(const std::string& chunk) {
+  std::string line = chunk;
   StripProfileComment(line);
   zrun::Trim(line);
   return line;
@@ -21,8 +21,8 @@ std::string EntryLines(const std::vector<std::string>& lines, const std::vector<
   std::string out;
   int ordinal = -1;
   bool copying = false;
-  for (const std::string& piece : lines) {
-    const std::string line = BlockLine(piece);
+  for (const std::string& chunk : lines) {
+    const std::string line = BlockLine(chunk);
     if (line.empty()) continue;
     if (line[0] == '*') {
       ++ordinal;
@@ -56,9 +56,9 @@ OptionList BuildOptionList(const std::vector<std::string>& lines, const Qualifie
   OptionList list;
   char nextAutomatic = 'A';
   int ordinal = -1;
-  for (const std::string& piece : lines) {
+  for (const std::string& chunk : lines) {
     if (list.count() >= kMaxOptions) break;
-    const std::string line = BlockLine(piece);
+    const std::string line = BlockLine(chunk);
     if (line.empty() || line[0] != '*') continue;
     ++ordinal;
     if (TestLineQualifiers(line, settings) != 1) continue;
@@ -73,13 +73,13 @@ OptionList BuildOptionList(const std::vector<std::string>& lines, const Qualifie
   return list;
 }
 
-std::vector<std::string> ReadProfileLines(const std::string& fileName, size_t pieceLength) {
+std::vector<std::string> ReadProfileLines(const std::string& fileName, size_t chunkLength) {
   std::vector<std::string> lines;
   dos::File file;
   if (!OpenProfileFile(fileName, file)) return lines;
-  ProfileLineReader reader(file, pieceLength);
-  std::string piece;
-  while (reader.Next(piece)) lines.push_back(piece);
+  ProfileLineReader reader(file, chunkLength);
+  std::string chunk;
+  while (reader.Next(chunk)) lines.push_back(chunk);
   return lines;
 }
 

@@ -35,7 +35,7 @@ struct OptionEntryText {
 };
 OptionEntryText ParseOptionEntry(std::string_view entryLine);
 
-// Builds the list from a file's lines (read in 1023-character pieces).
+// Builds the list from a file's lines (read in 1023-character chunks).
 OptionList BuildOptionList(const std::vector<std::string>& lines, const QualifierSettings& settings);
 // Reads the file (found as every profile file is); an empty list when missing.
 OptionList ReadOptionList(const std::string& fileName, const QualifierSettings& settings);
@@ -46,7 +46,7 @@ std::string ProgramLoadLines(const std::vector<std::string>& lines, const Option
 // The batch lines of the first offered entry whose hot key is `chosen`.
 std::string EnvironmentLines(const std::vector<std::string>& lines, const OptionList& list, char chosen);
 
-// The file's pieces (1023 characters), or empty when it is missing.
-std::vector<std::string> ReadProfileLines(const std::string& fileName, size_t pieceLength);
+// The file's chunks (1023 characters), or empty when it is missing.
+std::vector<std::string> ReadProfileLines(const std::string& fileName, size_t chunkLength);
 
 }  // namespace profile

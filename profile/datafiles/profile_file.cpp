@@ -28,18 +28,18 @@ size_t StripProfileComment(std::string& line) {
   return line.size();
 }
 
-bool ProfileLineReader::Next(std::string& piece) {
+bool ProfileLineReader::Next(std::string& chunk) {
   if (!havePending_) {
     if (!file_.ReadLine(pending_)) return false;
     havePending_ = true;
   }
-  if (pending_.size() <= pieceLength_) {
-    piece = std::move(pending_);
+  if (pending_.size() <= chunkLength_) {
+    chunk = std::move(pending_);
     pending_.clear();
     havePending_ = false;
   } else {
-    piece = pending_.substr(0, pieceLength_);
-    pending_.erase(0, pieceLength_);
+    chunk = pending_.substr(0, chunkLength_);
+    pending_.erase(0, chunkLength_);
   }
   return true;
 }

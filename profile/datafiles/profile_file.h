@@ -11,7 +11,7 @@
 
 namespace profile {
 
-// Line lengths the readers take at a time; a longer line arrives as pieces.
+// Line lengths the readers take at a time; a longer line arrives as chunks.
 inline constexpr size_t kShortLine = 79;   // ZAVEL.HDR, ZAVEL.BRC
 inline constexpr size_t kLongLine = 1023;  // the other files
 
@@ -26,20 +26,20 @@ bool OpenProfileFileWith(const std::string& name, const std::string& configPrefi
 // returns the new length.
 size_t StripProfileComment(std::string& line);
 
-// Reads a text file in pieces of at most `pieceLength` characters per line,
+// Reads a text file in chunks of at most `chunkLength` characters per line,
 // as a fixed-size line buffer does.
 class ProfileLineReader {
  public:
-  ProfileLineReader(dos::File& file, size_t pieceLength) : file_(file), pieceLength_(pieceLength) {}
-  // The next piece (without its line end); false at the end of the file.
-  bool Next(std::string& piece);
-  // The next line of a block file: the next piece with its comment cut and
+  ProfileLineReader(dos::File& file, size_t chunkLength) : file_(file), chunkLength_(chunkLength) {}
+  // The next chunk (without its line end); false at the end of the file.
+  bool Next(std::string& chunk);
+  // The next line of a block file: the next chunk with its comment cut and
   // trimmed, skipping empty ones; false at the end of the file.
   bool NextBlockLine(std::string& line);
 
  private:
   dos::File& file_;
-  size_t pieceLength_;
+  size_t chunkLength_;
   std::string pending_;
   bool havePending_ = false;
 };

@@ -30,7 +30,7 @@ TEST(Sha256, FipsExamples) {
   for (const Case& c : cases) EXPECT_EQ(ToHex(Sha256Of(c.message)), c.digest);
 }
 
-TEST(Sha256, PiecewiseUpdatesGiveTheSameDigest) {
+TEST(Sha256, ChunkwiseUpdatesGiveTheSameDigest) {
   // The two-block FIPS message, split at block edges and at the 56-byte padding limit.
   const std::vector<uint8_t> message = Bytes(
       "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrst"

@@ -43,15 +43,15 @@ TEST(ProfileFile, ConfigPrefixFirstThenTheCurrentDirectory) {
   EXPECT_FALSE(OpenProfileFileWith("ZAVEL.XYZ", "", c));
 }
 
-TEST(ProfileFile, LongLinesArriveInPieces) {
+TEST(ProfileFile, LongLinesArriveInChunks) {
   WriteDosFile("C:\\PIECES.TXT", std::string(10, 'a') + "\r\n" + std::string(25, 'b') + "\r\n\x1a" + "after");
   dos::File file;
   ASSERT_EQ(file.Open("C:\\PIECES.TXT", dos::OpenMode::kRead, dos::Translation::kText), 0);
   ProfileLineReader reader(file, 10);
-  std::vector<std::string> pieces;
-  std::string piece;
-  while (reader.Next(piece)) pieces.push_back(piece);
-  EXPECT_EQ(pieces, (std::vector<std::string>{std::string(10, 'a'), std::string(10, 'b'), std::string(10, 'b'),
+  std::vector<std::string> chunks;
+  std::string chunk;
+  while (reader.Next(chunk)) chunks.push_back(chunk);
+  EXPECT_EQ(chunks, (std::vector<std::string>{std::string(10, 'a'), std::string(10, 'b'), std::string(10, 'b'),
                                               std::string(5, 'b')}));
 }
 

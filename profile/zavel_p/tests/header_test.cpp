@@ -7,7 +7,7 @@
 namespace profile {
 namespace {
 
-TEST(Switches, EachDashTakesOneLetter) {
+TEST(ProfileSwitches, EachDashTakesOneLetter) {
   const ProfileSwitches aT = ParseSwitches({"-A-T"});
   EXPECT_FALSE(aT.headerInfo);
   EXPECT_FALSE(aT.timeDisplay);
@@ -27,7 +27,7 @@ TEST(Switches, EachDashTakesOneLetter) {
   EXPECT_FALSE(ParseSwitches({"?"}).usage);
 }
 
-TEST(Header, DatesDiskSpaceAndDirectory) {
+TEST(ProfileHeader, DatesDiskSpaceAndDirectory) {
   const dos::Date jan5{2001, 1, 5, 5};
   EXPECT_EQ(FormatHeaderDate(jan5, ParseSwitches({})), "01/05/01");
   EXPECT_EQ(FormatHeaderDate(jan5, ParseSwitches({"-i"})), "05/01/01");
@@ -43,7 +43,7 @@ TEST(Header, DatesDiskSpaceAndDirectory) {
   EXPECT_EQ(ShortenDirectory("C:\\APPS\\OFFICE\\WORD\\DOCS"), "C:..\\OFFICE\\WORD\\DOCS");
 }
 
-TEST(Header, ClockTexts) {
+TEST(ProfileHeader, ClockTexts) {
   EXPECT_EQ(FormatClockTime(12, 0, false), "12 00 pm");
   EXPECT_EQ(FormatClockTime(0, 30, false), "12 30 am");
   EXPECT_EQ(FormatClockTime(9, 5, false), " 9 05 am");

@@ -32,11 +32,11 @@ Screen Snap(const Workstation& ws, const std::string& name) {
 
 TEST(ProfileSession, WholeSessionFromLoginToTheMenuRuntime) {
   Workstation ws = MakeWorkstation();
-  const RunResult r = ws.Command(
-      "CALL C:\\SESSION.BAT",
-      Options(ws,
+  RunOptions options = Options(ws,
               "{snap login}smith{Enter}wrong{Enter}{snap retry}SMITH{Enter}secret{Enter}"
-              "{snap brc}{Enter}{snap pl}{F1}{snap help}{Esc}lw{Enter}{snap env}{Esc}{snap pl2}wl{Enter}m{Enter}"));
+              "{snap brc}{Enter}{snap pl}{F1}{snap help}{Esc}lw{Enter}{snap env}{Esc}{snap pl2}wl{Enter}m{Enter}");
+  options.env["ZDOS_BELLS"] = ws.Dir() + "/bells";
+  const RunResult r = ws.Command("CALL C:\\SESSION.BAT", options);
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
 
@@ -49,6 +49,7 @@ TEST(ProfileSession, WholeSessionFromLoginToTheMenuRuntime) {
   EXPECT_TRUE(login.Contains("Help desk: extension 4357"));
   EXPECT_TRUE(login.Contains("F1=Help"));
   // The wrong password asks again; the password is never shown.
+  EXPECT_EQ(ReadHost(ws.Dir() + "/bells").substr(0, 2), "1\n");  // one beep for the wrong password
   const Screen retry = Snap(ws, "retry");
   EXPECT_TRUE(retry.Contains("Login ID:"));
   EXPECT_FALSE(retry.Contains("wrong"));
