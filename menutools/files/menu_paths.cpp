@@ -11,8 +11,9 @@ std::string LowerCase(std::string_view text) {
   return out;
 }
 
+// DOS takes '/' as a path separator as well as '\\', so both mark a path.
 std::string WithCurrentDirectory(const std::string& name) {
-  if (name.find(':') != std::string::npos || name.find('\\') != std::string::npos) return name;
+  if (name.find_first_of(":\\/") != std::string::npos) return name;
   const char drive = dos::CurrentDrive();
   std::string directory;
   dos::GetCurrentDirectory(drive, directory);
@@ -24,7 +25,7 @@ std::string WithCurrentDirectory(const std::string& name) {
 }
 
 std::string_view FileNamePart(std::string_view path) {
-  size_t cut = path.find_last_of("\\:");
+  size_t cut = path.find_last_of("\\/:");
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 

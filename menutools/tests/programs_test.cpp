@@ -178,6 +178,19 @@ TEST(MenuCompProgram, WildcardAsksThePasswordOnceAndExitsByTheLastFile) {
   EXPECT_EQ(ws.ReadFile("C:\\MENUS\\A.BAK"), "my edited source");
 }
 
+TEST(MenuCompProgram, SlashSeparatedWildcardKeepsItsDirectory) {
+  // DOS takes '/' as a path separator too; a user at a host shell writes paths so.
+  Workstation ws = MenuWorkstation();
+  ws.WriteFile("C:\\MENUS\\A.SRC", kGoodSource);
+  ws.WriteFile("C:\\MENUS\\B.SRC", kGoodSource);
+  ws.MakeDirectory("C:\\ELSEWHERE");
+  ws.WriteFile("C:\\GO.BAT", "CD \\ELSEWHERE\r\nC:\\BIN\\MENUCOMP.EXE /MENUS/*.SRC\r\n");
+  RunResult r = ws.Command("CALL C:\\GO.BAT");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_TRUE(ws.FileExists("C:\\MENUS\\A.DAT"));
+  EXPECT_TRUE(ws.FileExists("C:\\MENUS\\B.DAT"));
+}
+
 TEST(MenuDcmpProgram, WritesSourceAndKeepsTheOldOneAsBak) {
   Workstation ws = MenuWorkstation();
   ws.WriteFile("C:\\MENUS\\M.SRC", kGoodSource);
