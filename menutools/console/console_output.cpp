@@ -3,23 +3,11 @@
 #include "menutools/files/menu_paths.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
+#include "zrun/screen/screen.h"
 
 namespace menutools {
 
 void Print(std::string_view text) { dos::WriteConsole(text); }
-
-void Beep() {
-  // Timer channel 2, mode 3, divisor 2000 (about 597 Hz), speaker gate on
-  // for one turn of a 16-bit counter.
-  zdos::OutPort(0x43, 0xB6);
-  zdos::OutPort(0x42, 0xD0);
-  zdos::OutPort(0x42, 0x07);
-  const uint8_t gate = zdos::InPort(0x61);
-  zdos::OutPort(0x61, uint8_t(gate | 0x03));
-  volatile uint32_t turns = 0;
-  while (turns < 65536) turns = turns + 1;
-  zdos::OutPort(0x61, gate);
-}
 
 namespace {
 
@@ -41,13 +29,13 @@ std::string ReadMaskedPassword() {
     uint8_t key = ReadKeyWithoutEcho();
     if (key == 0) {
       ReadKeyWithoutEcho();  // the scan code of an extended key
-      Beep();
+      zrun::Beep();
     } else if (key == '\r') {
       Print("\r\n");
       return typed;
     } else if (key == '\b') {
       if (typed.empty()) {
-        Beep();
+        zrun::Beep();
       } else {
         typed.pop_back();
         Print("\b \b");
@@ -56,7 +44,7 @@ std::string ReadMaskedPassword() {
       typed.push_back(char(key));
       Print("*");
     } else {
-      Beep();
+      zrun::Beep();
     }
   }
 }

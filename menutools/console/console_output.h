@@ -8,8 +8,6 @@
 namespace menutools {
 
 void Print(std::string_view text);
-// The speaker tone the suite uses for a refused key.
-void Beep();
 // "Enter Password:  ", then keys without echo: printable characters 21h-7Eh
 // (at most 32, each shown as '*'), Backspace, Enter. Every other key beeps.
 std::string ReadMaskedPassword();
