@@ -53,9 +53,12 @@ void Terminate(char (&buffer)[N]) {
   buffer[N - 1] = '\0';
 }
 
+// An empty name names no group (Windows for Workgroups delivers its workgroup
+// even when none is set), so it is not kept: a network that names no group
+// leaves the answer to root Z_GROUPS.
 int AppendGroupNode(const char* name, const char*, uint16_t, void* data) {
   auto* list = static_cast<std::vector<std::string>*>(data);
-  list->emplace_back(name ? name : "");
+  if (name && *name) list->emplace_back(name);
   return 1;
 }
 

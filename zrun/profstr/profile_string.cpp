@@ -117,12 +117,15 @@ class ProfileReader {
     if (eq == std::string_view::npos) return true;
     const std::string_view entryKey = TrimmedView(p.substr(0, eq));
     if (key_ == nullptr) {
-      // Whole keys only: the list and its final zero byte must fit.
-      if (used_ + entryKey.size() + 2 <= buffer_.size()) {
-        std::memcpy(buffer_.data() + used_, entryKey.data(), entryKey.size());
-        used_ += entryKey.size();
-        buffer_[used_++] = '\0';
+      // Whole keys only: the list and its final zero byte must fit. The list
+      // is cut at the first key that does not, so it never skips one.
+      if (listFull_ || used_ + entryKey.size() + 2 > buffer_.size()) {
+        listFull_ = true;
+        return true;
       }
+      std::memcpy(buffer_.data() + used_, entryKey.data(), entryKey.size());
+      used_ += entryKey.size();
+      buffer_[used_++] = '\0';
       return true;
     }
     if (!EqualsIgnoreCase(entryKey, key_)) return true;
@@ -154,6 +157,7 @@ class ProfileReader {
   size_t used_ = 0;
   bool inSection_ = false;
   bool found_ = false;
+  bool listFull_ = false;
 };
 
 // Feeds the lines of a DOS text file to `onLine` until it answers false,

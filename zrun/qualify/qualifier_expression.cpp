@@ -193,6 +193,8 @@ class Evaluator {
       return 0;
     }
     if (current_.IsEnd()) return kQualifierNoExpression;
+    // Simplified, a ')' can stand where a term starts only before its '('.
+    if (current_.Is(')')) return kQualifierUnbalancedParentheses;
     return kQualifierBadTerm;
   }
 

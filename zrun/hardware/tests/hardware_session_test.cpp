@@ -99,3 +99,22 @@ TEST(HardwareSession, SurveyOnEachMachine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Z_MONITOR in the program's environment declares extra display names.
+TEST(HardwareSession, DeclaredMonitorOnOneWorkstation) {
+  Workstation ws = Workstation::WithDrives({'C'});
+  ws.LinkProgram("C:\\PROBE.EXE", "zrun_session_probe");
+  for (const auto& [key, value] : MachineKeys("xt8088-mda.ini")) ws.SetIni("machine", key, value);
+  // Undeclared, XGA is a word that never holds.
+  const std::vector<std::string> args = {"init", "match", "HARDWARE", "SVGA", "match", "HARDWARE", "MONO,XGA",
+                                         "match", "HARDWARE", "!XGA"};
+  EXPECT_EQ(RunProbe(ws, "C:\\PROBE.EXE", args),
+            (std::vector<std::string>{"init 1 type 0", "match HARDWARE 0", "match HARDWARE 0", "match HARDWARE 1"}));
+  ws.SetIni("environment", "Z_MONITOR", "svga, xga");
+  EXPECT_EQ(RunProbe(ws, "C:\\PROBE.EXE", args),
+            (std::vector<std::string>{"init 1 type 0", "match HARDWARE 1", "match HARDWARE 1", "match HARDWARE 0"}));
+}
+
+}  // namespace

@@ -133,6 +133,13 @@ TEST(NetSession, WindowsForWorkgroups) {
                        "SERVERROOM", "match", "NETWORK", "NETWARE", "disconnect", "G:"}),
             (std::vector<std::string>{"init 1 type 4", "match GROUPS 1", "match GROUPS 0", "match STATIONS 0",
                                       "match NETWORK 0", "disconnect 0"}));
+
+  // A SYSTEM.INI that names no workgroup names no group: root Z_GROUPS answers.
+  ws.WriteFile("C:\\WINDOWS\\SYSTEM.INI",
+               "[boot.description]\r\nnetwork.drv=Microsoft Windows Network (version 3.11)\r\n"
+               "[network]\r\nComputerName=PC07\r\nUsername=jdoe\r\n");
+  EXPECT_EQ(Probe(ws, {"init", "match", "GROUPS", "ADMINS", "match", "GROUPS", "SALES"}),
+            (std::vector<std::string>{"init 1 type 4", "match GROUPS 1", "match GROUPS 0"}));
 }
 
 TEST(NetSession, DetectionOnTheMachine) {

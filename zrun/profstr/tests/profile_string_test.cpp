@@ -72,6 +72,12 @@ TEST(ReadProfileString, KeyList) {
   n = ReadProfileStringFromText("[s]\r\nAB=1\r\nCD=2\r\n", "s", nullptr, "", small);
   EXPECT_EQ(n, 4);
   EXPECT_EQ(std::string(small, 4), std::string("AB\0\0", 4));
+
+  // The list is cut at the first key that does not fit: a shorter key after
+  // it is not listed in its place.
+  n = ReadProfileStringFromText("[s]\r\nAB=1\r\nLONGKEY=2\r\nC=3\r\n", "s", nullptr, "", small);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(std::string(small, 4), std::string("AB\0\0", 4));
 }
 
 // The writer's output, byte for byte.
