@@ -38,7 +38,11 @@ CompileRun CompileMenuSource(const std::string& name, const CompileOptions& opti
   }
   switch (dos::ReplaceFile(run.outputPath, output.bytes)) {
     case dos::kOk: run.result = kCompiled; break;
-    case dos::kAccessDenied: run.result = kCannotDeleteDat; break;  // read-only .DAT, or a directory
+    case dos::kAccessDenied:
+      // A read-only .DAT (or a directory of that name) cannot be replaced; with
+      // no old .DAT the new file itself could not be made.
+      run.result = dos::Exists(run.outputPath) ? kCannotDeleteDat : kCannotCreateTmp;
+      break;
     default: run.result = kCannotCreateTmp; break;
   }
   return run;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -148,6 +149,23 @@ TEST(MenuCompProgram, FailuresNameTheFileAndKeepWhatExists) {
     EXPECT_NE(r.out.find("003-Can't delete .DAT file \"c:\\menus\\ro.src\""), std::string::npos) << r.out;
     EXPECT_EQ(ws.ReadFile("C:\\MENUS\\RO.DAT"), "old");
   }
+  // A directory in the .DAT's place is an old .DAT that cannot be deleted.
+  ws.WriteFile("C:\\MENUS\\SUB.SRC", kGoodSource);
+  ws.MakeDirectory("C:\\MENUS\\SUB.DAT");
+  r = Compile(ws, {"C:\\MENUS\\SUB"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("003-Can't delete .DAT file \"c:\\menus\\sub.src\""), std::string::npos) << r.out;
+  // In a directory that cannot be written, with no old .DAT, the new file
+  // is what cannot be made.
+  ws.MakeDirectory("C:\\LOCKED");
+  ws.WriteFile("C:\\LOCKED\\L.SRC", kGoodSource);
+  ::chmod(ws.HostPath("C:\\LOCKED").c_str(), 0555);
+  r = Compile(ws, {"C:\\LOCKED\\L"});
+  ::chmod(ws.HostPath("C:\\LOCKED").c_str(), 0755);
+  if (::geteuid() != 0 || r.exitCode != 0) {  // root may write a read-only host directory
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("002-Can't create .TMP file \"c:\\locked\\l.src\""), std::string::npos) << r.out;
+  }
 }
 
 TEST(MenuCompProgram, WildcardAsksThePasswordOnceAndExitsByTheLastFile) {
@@ -176,6 +194,32 @@ TEST(MenuCompProgram, WildcardAsksThePasswordOnceAndExitsByTheLastFile) {
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_NE(r.out.find("Source Language Created"), std::string::npos);
   EXPECT_EQ(ws.ReadFile("C:\\MENUS\\A.BAK"), "my edited source");
+}
+
+// The masked prompt keeps at most 32 printable characters; the blank, other
+// keys, a 33rd character and Backspace with nothing typed each beep once.
+TEST(MenuCompProgram, PasswordPromptRefusesKeysWithABeep) {
+  Workstation ws = MenuWorkstation();
+  ws.WriteFile("C:\\MENUS\\P.SRC", kGoodSource);
+  RunOptions options;
+  options.clock = kClock;
+  options.env["ZDOS_BELLS"] = ws.Dir() + "/bells";
+  const std::string typed32(32, 'k');
+  options.keys = "{BS}{Space}{F1}{Esc}{Tab}" + typed32 + "x{BS}Q{Enter}";  // 5 refused, then the 33rd
+  RunResult r = ws.Run("C:\\BIN\\MENUCOMP.EXE", {"C:\\MENUS\\P", "-p"}, options);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Enter Password:  " + std::string(32, '*')), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(std::string(33, '*')), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("kkk"), std::string::npos) << "the password is never shown";
+  std::ifstream bells(ws.Dir() + "/bells");
+  int rings = -1;
+  bells >> rings;
+  EXPECT_EQ(rings, 6);
+
+  // What was kept: 31 of the 32 characters and the Q typed after Backspace.
+  const std::string password = std::string(31, 'k') + "Q";
+  EXPECT_EQ(Decompile(ws, "C:\\MENUS\\P.DAT", typed32 + "{Enter}").exitCode, 1);
+  EXPECT_EQ(Decompile(ws, "C:\\MENUS\\P.DAT", password + "{Enter}").exitCode, 0);
 }
 
 TEST(MenuCompProgram, SlashSeparatedWildcardKeepsItsDirectory) {
