@@ -1,8 +1,11 @@
 #include "profile/zavel_p/profile_main.h"
 
+#include <algorithm>
 #include <optional>
+#include <span>
 
 #include "platform/dos.h"
+#include "platform/machine_image.h"
 #include "profile/batch/session_batch.h"
 #include "profile/datafiles/block_selection.h"
 #include "profile/datafiles/broadcasts.h"
@@ -48,11 +51,32 @@ constexpr const char* kUsage =
 constexpr const char* kStatusNotice = "Choose your options and press Enter";
 
 // Rows 5-24 of the prepared screen (desk and message line), restored before
-// every window.
-struct Desk {
-  std::vector<uint8_t> saved;
-  void Save() { saved = zrun::SaveScreenRect(5, 1, 24, 80); }
-  void Restore() const { zrun::RestoreScreenRect(5, 1, 24, 80, saved); }
+// every window. The 4000-byte buffer is taken from DOS memory at start-up,
+// like every buffer a DOS program allocates; without it the program stops.
+class Desk {
+ public:
+  static constexpr uint16_t kBufferBytes = 4000;
+  bool Allocate() {
+    if (dos::AllocateMemory(uint16_t((kBufferBytes + 15) / 16), segment_) == dos::kOk) return true;
+    segment_ = 0;
+    return false;
+  }
+  void Free() {
+    if (segment_) dos::FreeMemory(segment_);
+    segment_ = 0;
+  }
+  void Save() {
+    const std::vector<uint8_t> cells = zrun::SaveScreenRect(5, 1, 24, 80);
+    std::copy_n(cells.begin(), std::min(cells.size(), size_t(kBufferBytes)), Buffer().begin());
+  }
+  void Restore() const { zrun::RestoreScreenRect(5, 1, 24, 80, Buffer().first(kSavedBytes)); }
+
+ private:
+  static constexpr size_t kSavedBytes = 20 * 80 * 2;  // rows 5-24, a character and an attribute each
+  std::span<uint8_t> Buffer() const {
+    return {zdos::MachineImage::Current().At(segment_, 0), size_t(kBufferBytes)};
+  }
+  uint16_t segment_ = 0;
 };
 
 struct ProfileRun {
@@ -261,6 +285,7 @@ int ProfileMain(const std::vector<std::string>& args) {
   }
   ReadQualifierSettings(run.settings);
   CheckQualifierExpression(run.settings);
+  if (!run.desk.Allocate()) zrun::FatalError(1, 1, "Insufficient memory");
   run.batchName = MakeSessionBatchName();
 
   zrun::ScreenHooks& hooks = zrun::ProgramHooks();
@@ -317,6 +342,7 @@ int ProfileMain(const std::vector<std::string>& args) {
   zrun::ShowCursor();
   zrun::WriteColoredText(24, 1, c.messageFg, c.messageBg, std::string(80, ' '));
   dos::Delete(MakePairedDataName(run.batchName));
+  run.desk.Free();
   return 0;
 }
 

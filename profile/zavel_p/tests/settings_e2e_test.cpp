@@ -2,6 +2,9 @@
 // run as a process on a workstation.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/testing/workstation_fixture.h"
 
 namespace {
@@ -32,6 +35,8 @@ TEST(ProfileSettings, BadExpressionsEndWithTheirExitCodes) {
     const char* text;
   } cases[] = {
       {"USERS+GROUPS+STATIONS+HARDWARE+NETWORK+FILE+DIR+CONTEXT+BOGUS", 101, "A variable defined in the"},
+      // Two terms side by side with no operator between them.
+      {"USERS GROUPS + STATIONS + HARDWARE + NETWORK + FILE + DIR + CONTEXT", 102, "A value other than a valid"},
       {"( USERS GROUPS ) + STATIONS + HARDWARE + NETWORK + FILE + DIR + CONTEXT", 104, "During processing of the"},
       {"USERS & GROUPS + STATIONS + HARDWARE + NETWORK + FILE + DIR + CONTEXT", 105, "An invalid value was found"},
       {"((USERS|GROUPS)+STATIONS+HARDWARE+NETWORK+FILE+DIR+CONTEXT", 106, "In the Evaluation Expression, a"},
@@ -83,6 +88,22 @@ TEST(ProfileSettings, BatchFileThatCannotBeWrittenEndsWithExitCode2) {
   EXPECT_TRUE(r.screen.Contains("ERROR(zavel_p) : 002-Cannot create options file")) << r.screen.Text();
 }
 
+TEST(ProfileSettings, NoMemoryForTheScreenBufferEndsWithExitCode1) {
+  Workstation ws = MakeWorkstation();
+  ws.LinkProgram("C:\\PROBE.EXE", "zdos_probe");
+  // A program before it holds all conventional memory but 100 paragraphs:
+  // enough to start ZAVEL_P, not for its 4000-byte screen buffer.
+  const RunResult memory = ws.Run("C:\\PROBE.EXE", {"largest"}, Keys(""));
+  const size_t at = memory.out.find("largest=");
+  ASSERT_NE(at, std::string::npos) << memory.out << memory.err;
+  const int largest = std::stoi(memory.out.substr(at + 8));
+  const RunResult r =
+      ws.Run("C:\\PROBE.EXE", {"alloc", std::to_string(largest - 100), "exec", "C:\\ZAVEL_P.EXE"}, Keys(""));
+  EXPECT_NE(r.out.find("exec error=0 exit=1"), std::string::npos) << r.out << r.err;
+  EXPECT_TRUE(r.screen.Contains("ERROR(zavel_p) : 001-Insufficient memory")) << r.screen.Text();
+  EXPECT_FALSE(ws.FileExists("C:\\ZAVEL_O.BAT"));
+}
+
 TEST(ProfileSettings, ClockStartedJustAfterMidnightShowsTheTime) {
   Workstation ws = MakeWorkstation();
   RunOptions options = Keys("");
@@ -92,6 +113,30 @@ TEST(ProfileSettings, ClockStartedJustAfterMidnightShowsTheTime) {
   options.clock = "2001-01-05T00:30:00";
   const RunResult world = ws.Run("C:\\ZAVEL_P.EXE", {"-w"}, options);
   EXPECT_NE(world.screen.Row(3).find("00 30"), std::string::npos) << world.screen.Row(3);
+}
+
+TEST(ProfileSettings, ClockRunningPastMidnightRedrawsTheDate) {
+  Workstation ws = MakeWorkstation();
+  ws.WriteFile("C:\\ZAVEL.PRO", "*Mail\r\nECHO MAIL\r\n");  // a window that waits for keys
+  RunOptions options = Keys("{idle 2}{snap before}{advance 7}{idle 2}{snap after}{Enter}");
+  options.clock = "2001-01-05T23:59:58";
+  options.env["ZDOS_SNAPS"] = ws.Dir();
+  const RunResult r = ws.Run("C:\\ZAVEL_P.EXE", {}, options);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto snap = [&](const std::string& name) {
+    std::ifstream in(ws.Dir() + "/" + name + ".scr", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return zdos_test::Screen::Parse(text.str());
+  };
+  const std::string before = snap("before").Row(3);
+  // The separator between hour and minute blinks: ':' or ' '.
+  EXPECT_NE(before.find("59 pm"), std::string::npos) << before;
+  EXPECT_NE(before.find("01/05/01"), std::string::npos) << before;
+  const std::string after = snap("after").Row(3);
+  EXPECT_NE(after.find("12"), std::string::npos) << after;
+  EXPECT_NE(after.find("00 am"), std::string::npos) << after;
+  EXPECT_NE(after.find("01/06/01"), std::string::npos) << after;
 }
 
 }  // namespace
