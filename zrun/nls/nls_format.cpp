@@ -124,7 +124,14 @@ ParsedFormat Parse(std::string_view format, bool placeholders) {
         i = j;
         continue;
       }
-      // A '$' without a digit is copied together with the next character.
+      // A '$' without a digit is copied together with the next character, so
+      // that "$$1" stays text. A '%' after it still begins a conversion:
+      // "cost $%d" shows the number after the '$'.
+      if (j < format.size() && format[j] == '%') {
+        AppendLiteral(f, "$");
+        i = j;
+        continue;
+      }
       AppendLiteral(f, format.substr(i, std::min<size_t>(2, format.size() - i)));
       i += 2;
       continue;

@@ -27,6 +27,8 @@ TEST(NlsFormat, ExpandsPlaceholdersAndConversions) {
       {"$0'%s'", {"JOE"}, "'JOE'"},  // text between the number and the '%'
       {"$0%-5s|$1%03d|$2%x", {"JOE", 5, 255}, "JOE  |005|ff"},
       {"cost $x: %d%%", {3}, "cost $x: 3%"},  // '$' without a digit
+      {"cost $%d, $%s", {3, "x"}, "cost $3, $x"},  // a conversion right after a '$'
+      {"$$1%d", {4}, "$$14"},                   // "$$" is text, so "1" is no number
       {"$25%d", {7}, "$257"},                 // 20 and above are no placeholders
       {"$0%.2s", {"JOHN"}, "JO"},
       {"$0%u", {-1}, "4294967295"},

@@ -4,7 +4,7 @@
 //
 //   zrundemo boxes                      desk, boxes, shadows, zooms, "Please Wait"
 //   zrundemo input free|hidden|option [LETTERS]   an input field (F1 shows help)
-//   zrundemo view FILE [HELPFILE] [login|tcgate|full|leave=BYTES]  the viewer over the desk
+//   zrundemo view FILE [HELPFILE] [login|tcgate|full|leave=BYTES|box=T,L,B,R]  the viewer over the desk
 //   zrundemo fatal printf|catalogue|profile NUMBER FORMAT [ARG...]
 //   zrundemo nls SET [1|2]              opens the catalogue, prints some texts
 //   zrundemo colors [MODE]              prints the scheme LoadColorScheme gives (in MODE)
@@ -126,6 +126,8 @@ int View(const std::vector<std::string>& args) {
     else if (args[i] == "tcgate") edition = ViewerEdition::kLoginLibraryPleaseWait;
     else if (args[i] == "full") { layout.top = 1; layout.left = 1; layout.bottom = 25; layout.right = 80; }
     else if (args[i].rfind("leave=", 0) == 0) LeaveFreeMemory(std::atoi(args[i].c_str() + 6));
+    else if (args[i].rfind("box=", 0) == 0)
+      std::sscanf(args[i].c_str() + 4, "%d,%d,%d,%d", &layout.top, &layout.left, &layout.bottom, &layout.right);
     else helpFile = args[i];
   }
   ViewerHelp help;

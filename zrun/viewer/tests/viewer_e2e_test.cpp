@@ -192,6 +192,21 @@ TEST_F(ViewerSession, ShortOfMemory) {
   EXPECT_NE(none.out.find("VIEWER DONE"), std::string::npos);
 }
 
+TEST_F(ViewerSession, ABoxReachingRow24OrColumn80HasNoShadow) {
+  View({"C:\\PAGES.TXT", "box=3,5,24,70"}, "{snap row24}{Esc}");
+  zdos_test::Screen low = Shot("row24");
+  ASSERT_TRUE(low.valid);
+  EXPECT_EQ(CellsAt(low, 24, 5, 1), U"└");
+  for (int row = 4; row <= 25; ++row) EXPECT_EQ(CellsAt(low, row, 71, 1), U"░") << row;
+  EXPECT_EQ(CellsAt(low, 25, 6, 66), std::u32string(66, U'░'));
+
+  View({"C:\\PAGES.TXT", "box=3,5,20,80"}, "{snap col80}{Esc}");
+  zdos_test::Screen wide = Shot("col80");
+  ASSERT_TRUE(wide.valid);
+  EXPECT_EQ(CellsAt(wide, 3, 80, 1), U"┐");
+  EXPECT_EQ(CellsAt(wide, 21, 6, 75), std::u32string(75, U'░'));
+}
+
 TEST_F(ViewerSession, LoginBuildKeyHelpAndPleaseWaitBox) {
   auto r = View({"C:\\NOFILE.TXT", "login"}, "{snap login}{Esc}");
   zdos_test::Screen s = Shot("login");
