@@ -169,7 +169,7 @@ void Interpreter::Execute(const std::string& raw, bool fromBatch) {
   }
   if (word.size() == 2 && word[1] == ':' && std::isalpha(static_cast<unsigned char>(word[0])) &&
       TrimBlanks(tail).empty()) {
-    if (dos::SetCurrentDrive(word[0]) != dos::kOk) Complain("Invalid drive specification");
+    if (dos::SetCurrentDrive(word[0]) != dos::kOk) Complain("Invalid drive");
     return;
   }
   if (word == "REM") return;
@@ -315,7 +315,7 @@ void Interpreter::ChangeDir(const std::string& tail) {
   if (arg.empty() || (arg.size() == 2 && arg[1] == ':')) {
     char drive = arg.empty() ? dos::CurrentDrive() : char(std::toupper(static_cast<unsigned char>(arg[0])));
     std::string dir;
-    if (dos::GetCurrentDirectory(drive, dir) != dos::kOk) return Complain("Invalid drive specification");
+    if (dos::GetCurrentDirectory(drive, dir) != dos::kOk) return Complain("Invalid drive");
     Say(std::string(1, drive) + ":" + (dir.empty() || dir[0] != '\\' ? "\\" + dir : dir));
     return;
   }
