@@ -91,12 +91,15 @@ void SetMode(uint8_t mode) {
   SetBdaByte(bda::kCursorEndLine, mode == 7 ? 0x0C : 0x07);
   if (clear) {
     int pages = mode == 7 ? 1 : 8;
-    for (int p = 0; p < pages; ++p)
-      for (int i = 0; i < kCells; ++i) {
-        uint8_t* c = Image().Linear(PageLinear(uint8_t(p)) + uint32_t(i * 2));
-        c[0] = ' ';
-        c[1] = 0x07;
+    // Each page lies whole in video memory: one pointer per page (this runs
+    // in every new image, so at the start of a program without a session).
+    for (int p = 0; p < pages; ++p) {
+      uint8_t* cell = Image().Linear(PageLinear(uint8_t(p)));
+      for (int i = 0; i < kCells; ++i, cell += 2) {
+        cell[0] = ' ';
+        cell[1] = 0x07;
       }
+    }
   }
 }
 

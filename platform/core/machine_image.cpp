@@ -22,16 +22,21 @@ namespace zdos {
 
 class ImageAttachment {
  public:
-  static MachineImage& Instance() {
-    static MachineImage* image = new MachineImage();  // never destroyed: exit work uses it
-    return *image;
-  }
+  // Constant-initialised and trivially destructible: usable from the first
+  // static constructor to the last exit handler, and reached without a guard
+  // on every access to the image.
+  static MachineImage& Instance() { return image_; }
   static bool IsAttached() { return Instance().base_ != nullptr; }
   static void Set(uint8_t* base) {
     Instance().base_ = base;
     RegisterCoreDosFunctions();
   }
+
+ private:
+  static MachineImage image_;
 };
+
+constinit MachineImage ImageAttachment::image_;
 
 namespace {
 
@@ -155,9 +160,12 @@ bool CreateFileImage(const std::string& path, std::string& error) {
 
 }  // namespace
 
-MachineImage& MachineImage::Current() {
+namespace {
+
+// The first use in a process. Kept out of line so that every later call, one
+// for nearly each byte the platform reads in the image, is a load and a test.
+[[gnu::noinline]] MachineImage& AttachOnFirstUse() {
   MachineImage& image = ImageAttachment::Instance();
-  if (image.base_ != nullptr) return image;
   if (AttachFromEnvironment()) return image;
   // A program started without a session: a private image of its own.
   std::string error;
@@ -167,8 +175,18 @@ MachineImage& MachineImage::Current() {
   return image;
 }
 
+}  // namespace
+
+MachineImage& MachineImage::Current() {
+  MachineImage& image = ImageAttachment::Instance();
+  if (image.base_ != nullptr) [[likely]] return image;
+  return AttachOnFirstUse();
+}
+
 uint8_t* MachineImage::Linear(uint32_t address) {
-  // Real-mode addresses reach at most FFFF:FFFF (just below the host page).
+  // Real-mode addresses reach at most FFFF:FFFF (just below the host page);
+  // nearly every call is for one of them, so the division is seldom needed.
+  if (address < kHostPageOffset) [[likely]] return base_ + address;
   return base_ + (address % kHostPageOffset);
 }
 

@@ -1,15 +1,13 @@
 #include "platform/dosfs/host_fs.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <memory>
 
 #include "platform/dos.h"
-#include "platform/dosfs/dos_names.h"
+#include "platform/dosfs/directory_cache.h"
 
 namespace zdos::files {
 
@@ -48,19 +46,16 @@ std::string JoinHost(const std::string& directory, std::string_view name) {
   return out;
 }
 
-std::optional<std::string> FindEntryIgnoringCase(const std::string& directory, std::string_view name) {
+std::optional<std::string> FindEntryIgnoringCase(const std::string& directory, std::string_view name,
+                                                  bool* plainDirectory) {
   struct stat st;
   std::string exact = JoinHost(directory, name);
-  if (lstat(exact.c_str(), &st) == 0) return std::string(name);
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
-  if (!dir) return std::nullopt;
-  std::optional<std::string> best;
-  while (dirent* e = readdir(dir.get())) {
-    std::string_view entry = e->d_name;
-    if (entry == "." || entry == "..") continue;
-    if (EqualIgnoringCase(entry, name) && (!best || entry < *best)) best = std::string(entry);
+  if (plainDirectory) *plainDirectory = false;
+  if (lstat(exact.c_str(), &st) == 0) {
+    if (plainDirectory) *plainDirectory = S_ISDIR(st.st_mode);
+    return std::string(name);
   }
-  return best;
+  return SearchIgnoringCase(directory, name);
 }
 
 void ReportSettingProblem(std::string_view text) {
@@ -99,11 +94,11 @@ int WriteHostFileAtomically(const std::string& path, std::string_view content, m
     unlink(temp.c_str());
     return error;
   }
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
+  // The directory is not flushed after the rename. The new bytes are on disk
+  // before the name points at them, so a crash leaves either the old file or
+  // the new one, each complete; only a replace made just before the crash may
+  // be undone. A second flush per file would double the cost of every write
+  // of a user's file.
   return dos::kOk;
 }
 

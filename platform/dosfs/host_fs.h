@@ -14,8 +14,11 @@ int DosErrorFromErrno(int error, int missing);
 
 // The name in `directory` that equals `name` ignoring case: the exact name
 // when it exists, else the first match in byte order (stable when a host
-// directory holds names that differ only in case).
-std::optional<std::string> FindEntryIgnoringCase(const std::string& directory, std::string_view name);
+// directory holds names that differ only in case). `plainDirectory`, when
+// given, tells whether the exact name was found and is a directory itself
+// (not a symlink), so that the caller need not look at it again.
+std::optional<std::string> FindEntryIgnoringCase(const std::string& directory, std::string_view name,
+                                                  bool* plainDirectory = nullptr);
 
 std::string JoinHost(const std::string& directory, std::string_view name);
 
@@ -24,8 +27,10 @@ std::string JoinHost(const std::string& directory, std::string_view name);
 inline bool IsReadOnlyMode(mode_t mode) { return (mode & S_IWUSR) == 0; }
 
 // Writes `content` to `path` through a temporary file in the same directory,
-// flushed to disk, renamed over `path` only when everything succeeded.
-// Returns 0 or a DOS error; `path` is untouched on failure.
+// flushed to disk, renamed over `path` only when everything succeeded (the
+// directory itself is not flushed: after a crash `path` holds the old or the
+// new content, complete). Returns 0 or a DOS error; `path` is untouched on
+// failure.
 int WriteHostFileAtomically(const std::string& path, std::string_view content, mode_t mode = 0644);
 
 // A problem with the platform's own settings, for the host's stderr. (Not

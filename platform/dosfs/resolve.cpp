@@ -90,7 +90,8 @@ int Locate(const std::string& dosPath, Location& where) {
   for (size_t i = 0; i < components.size(); ++i) {
     bool last = i + 1 == components.size();
     std::optional<std::string> entry;
-    if (!HasWildcard(components[i])) entry = FindEntryIgnoringCase(host, components[i]);
+    bool plainDirectory = false;
+    if (!HasWildcard(components[i])) entry = FindEntryIgnoringCase(host, components[i], &plainDirectory);
     if (!entry) {
       if (!last) return dos::kPathNotFound;
       where.parent = host;
@@ -103,7 +104,7 @@ int Locate(const std::string& dosPath, Location& where) {
     components[i] = *entry;
     std::string next = JoinHost(host, *entry);
     if (!last) {
-      if (stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return dos::kPathNotFound;
+      if (!plainDirectory && (stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return dos::kPathNotFound;
       host = next;
       continue;
     }
