@@ -55,7 +55,9 @@ bool ParseKeyScript(std::string_view t, std::vector<ScriptStep>& steps, std::str
       }
       std::string_view body = t.substr(i + 1, close - i - 1);
       size_t blank = body.find(' ');
-      std::string_view word = body.substr(0, blank);
+      // Token names ignore case, the action tokens' too.
+      std::string word(body.substr(0, blank));
+      for (char& ch : word) ch = char(std::tolower(static_cast<unsigned char>(ch)));
       std::string_view args = blank == std::string_view::npos ? std::string_view() : body.substr(blank + 1);
       auto bad = [&](const char* what) {
         error = std::string(what) + " {" + std::string(body) + "} at offset " + std::to_string(i);
@@ -84,7 +86,7 @@ bool ParseKeyScript(std::string_view t, std::vector<ScriptStep>& steps, std::str
         step.name = name;
       } else if (!args.empty()) {
         return bad("unknown token");
-      } else if (auto k = KeyForName(word)) {
+      } else if (auto k = KeyForName(body.substr(0, blank))) {
         step.key = *k;
       } else {
         return bad("unknown token");

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -223,6 +224,13 @@ void StartKeyboard() {
   std::error_code ec;
   std::string absolute = std::filesystem::absolute(given, ec).lexically_normal().string();
   const char* path = ec ? given : absolute.c_str();
+  if (std::strlen(path) >= sizeof s.path) {
+    // The session knows its script by this path: a cut one would make every
+    // child start the script again.
+    WriteHost(2, std::string("zdos: the key script's path is longer than ") + std::to_string(sizeof s.path - 1) +
+                     " characters: " + path + "\n");
+    std::_Exit(kKeyScriptInvalidExitCode);
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     WriteHost(2, std::string("zdos: cannot read the key script ") + path + "\n");

@@ -151,7 +151,9 @@ int ShareDirectory(std::string_view remote, std::string& directory) {
   size_t second = key.find('\\', first + 1);
   std::string server = key.substr(0, first);
   std::string share = key.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-  if (share.empty()) return dos::kNetworkNameNotFound;
+  // "." and ".." name no server and no share (a resolver may join them to a directory).
+  auto isName = [](const std::string& n) { return IsUsableComponent(n) && n != "." && n != ".."; };
+  if (!isName(server) || !isName(share)) return dos::kNetworkNameNotFound;
   std::optional<std::string> dir;
   if (Resolver()) dir = Resolver()(server, share);
   if (!dir) {

@@ -32,6 +32,13 @@ std::string LocalKey(const std::string& local) {
   return key;
 }
 
+// The list is kept one redirection a line, its fields split at blanks: a
+// line end in either name, or a blank in the local one, would store another
+// list than the one asked for.
+bool HasControlCharacter(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
 bool IsDriveName(const std::string& key) { return key.size() == 2 && key[0] >= 'A' && key[0] <= 'Z' && key[1] == ':'; }
 
 }  // namespace
@@ -113,7 +120,9 @@ int Redirect(const Redirection& entry, const std::string& /*password: the shares
   if (entry.type != 3 && entry.type != 4) return kInvalidParameter;
   if (local.empty() || local.size() >= size_t(kLocalNameBytes)) return entry.type == 4 ? kInvalidDrive : kInvalidParameter;
   if (entry.type == 4 && !IsDriveName(local)) return kInvalidDrive;
+  if (HasControlCharacter(local) || local.find(' ') != std::string::npos) return kInvalidParameter;
   const std::string& remote = entry.remote;
+  if (HasControlCharacter(remote)) return kNetworkNameNotFound;
   if (remote.size() < 3 || remote.size() >= size_t(kRemoteNameBytes) || remote.find('\0') != std::string::npos ||
       !((remote[0] == '\\' || remote[0] == '/') && (remote[1] == '\\' || remote[1] == '/')))
     return kNetworkNameNotFound;

@@ -35,7 +35,12 @@ namespace zdos {
 bool VirtualClockActive() { return files::State().clockIsVirtual != 0; }
 
 void AdvanceVirtualClock(int64_t seconds) {
-  if (seconds > 0) files::State().advancedSeconds += seconds;
+  // Kept within some ten thousand centuries, so that no sum of advances (a key
+  // script may ask for any number) overflows or turns the clock back.
+  constexpr int64_t kMostAdvance = int64_t(1) << 45;
+  if (seconds <= 0) return;
+  int64_t& advanced = files::State().advancedSeconds;
+  advanced = seconds >= kMostAdvance - advanced ? kMostAdvance : advanced + seconds;
 }
 
 int64_t SessionClockSeconds() {

@@ -239,6 +239,13 @@ void Interpreter::RunBatch(const std::string& dosPath, const std::string& typedN
     frame.lines.push_back(content.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
     start = nl == std::string::npos ? content.size() : nl + 1;
   }
+  if (call && batches_.size() >= kMostNestedBatches) {
+    // A batch file that CALLs itself without end: the whole run stops here
+    // instead of growing until the stack is gone.
+    Complain("Batch files nested too deeply");
+    batches_.clear();
+    return;
+  }
   if (!call && !batches_.empty()) {
     // Naming a batch file inside a batch file hands control to it for good.
     batches_.back() = std::move(frame);
@@ -246,7 +253,11 @@ void Interpreter::RunBatch(const std::string& dosPath, const std::string& typedN
   }
   size_t depth = batches_.size();
   batches_.push_back(std::move(frame));
+  // The called file's lines count their own IFs ("IF ... CALL X.BAT").
+  int callingIfs = ifDepth_;
+  ifDepth_ = 0;
   RunBatchFrames(depth);
+  ifDepth_ = callingIfs;
 }
 
 void Interpreter::RunBatchFrames(size_t depth) {
@@ -364,7 +375,14 @@ void Interpreter::If(const std::string& tail) {
       holds = s.left == s.right;
       break;
   }
-  if (holds != s.negate) Execute(s.command, false);
+  if (holds == s.negate) return;
+  if (ifDepth_ >= kMostNestedIfs) {
+    Complain("Syntax error");
+    return;
+  }
+  ++ifDepth_;
+  Execute(s.command, false);
+  --ifDepth_;
 }
 
 void Interpreter::Goto(const std::string& tail) {

@@ -1,6 +1,7 @@
 // The command interpreter: internal commands, batch files and running programs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,11 @@ namespace zcmd {
 
 class Interpreter {
  public:
+  // CALLs that may be open at once; one more ends every running batch file.
+  static constexpr size_t kMostNestedBatches = 32;
+  // IFs one line may chain ("IF a==a IF b==b ..."); more are a syntax error.
+  static constexpr int kMostNestedIfs = 32;
+
   // `primary`: this interpreter owns the root environment (its block has no
   // program path after the strings).
   explicit Interpreter(bool primary);
@@ -59,6 +65,7 @@ class Interpreter {
   bool exit_ = false;
   int errorlevel_ = 0;
   int lastStartError_ = 0;
+  int ifDepth_ = 0;             // IFs of the current line being carried out
   uint16_t inputBuffer_ = 0;  // INT 21h 0Ah buffer in DOS memory
   std::vector<BatchFrame> batches_;
 };

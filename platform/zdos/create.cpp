@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -138,7 +139,7 @@ bool IsPlainProgramName(const std::string& name) {
 // folders on the way are created, matched ignoring case as DOS would.
 bool HostPathOnDrive(const zdos::Workstation& ws, const std::string& dir, const std::string& section,
                      const std::string& dosPath, bool lastIsFolder, std::string& host, std::string& error) {
-  if (dosPath.size() < 4 || dosPath[1] != ':' || dosPath[2] != '\\') {
+  if (dosPath.size() < 4 || dosPath[1] != ':' || (dosPath[2] != '\\' && dosPath[2] != '/')) {
     error = "[" + section + "] " + dosPath + ": expected a full DOS path such as F:\\PUBLIC\\PROGRAM.EXE";
     return false;
   }
@@ -148,7 +149,9 @@ bool HostPathOnDrive(const zdos::Workstation& ws, const std::string& dir, const 
     return false;
   }
   host = (*root)[0] == '/' ? *root : dir + "/" + *root;
+  // '/' separates as '\\' does, so "PUBLIC/../.." is refused like "PUBLIC\\..\\..".
   std::string path = dosPath.substr(3);
+  std::replace(path.begin(), path.end(), '/', '\\');
   size_t start = 0;
   for (;;) {
     size_t slash = path.find('\\', start);

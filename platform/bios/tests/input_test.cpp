@@ -57,6 +57,13 @@ TEST(KeyScript, PausesClicksAndSnapshots) {
   EXPECT_EQ(steps[3].kind, ScriptStep::kRightClick);
   EXPECT_EQ(steps[4].kind, ScriptStep::kSnap);
   EXPECT_EQ(steps[4].name, "after-login");
+  // Token names ignore case, as key names do.
+  ASSERT_TRUE(ParseKeyScript("{Idle 2}{ADVANCE 60}{Click 1 1}{RClick 2 2}{Snap X}", steps, error)) << error;
+  ASSERT_EQ(steps.size(), 5u);
+  EXPECT_EQ(steps[0].kind, ScriptStep::kIdle);
+  EXPECT_EQ(steps[1].kind, ScriptStep::kAdvance);
+  EXPECT_EQ(steps[3].kind, ScriptStep::kRightClick);
+  EXPECT_EQ(steps[4].name, "X");
 }
 
 TEST(KeyScript, BadTokensAreRejectedWithTheirOffset) {

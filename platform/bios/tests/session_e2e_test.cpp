@@ -97,6 +97,18 @@ TEST_F(Session, ScriptThatRunsOutEndsTheWaitingProgram) {
   EXPECT_NE(bad.out.find("unknown token {Nope}"), std::string::npos) << bad.out;
 }
 
+// The session keeps the script's path in a field of 512 bytes: a longer one
+// is refused at start rather than cut (a child would then start it anew).
+TEST_F(Session, KeyScriptPathTooLongForTheSessionIsRefused) {
+  fs::path deep = dir_;
+  while (deep.string().size() < 560) deep /= "a-directory-with-a-long-name";
+  fs::create_directories(deep);
+  std::ofstream(deep / "keys.txt") << "a{F1}b";
+  Result r = Run(Demo() + " keys 1 C:\\BIOSDEMO.EXE keys 3", "", "ZDOS_KEYS=" + (deep / "keys.txt").string());
+  EXPECT_EQ(r.rc, 123) << r.out;
+  EXPECT_NE(r.out.find("longer than 511 characters"), std::string::npos) << r.out;
+}
+
 TEST_F(Session, CaptureSeesTheChildsOutputWhichStillReachesTheScreen) {
   Result r = Run(Demo() + " capture C:\\BIOSDEMO.EXE print HELLO WORLD");
   EXPECT_EQ(r.rc, 0) << r.out;

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -150,6 +151,26 @@ TEST(Session, BatchChainingGotoMissingLabelAndEchoState) {
   EXPECT_NE(r.err.find("Label not found"), std::string::npos);
 }
 
+// A batch file that CALLs itself stops at a nesting limit with a message, so
+// does a line of endless IFs, and a lone or unclosed % stays as written: none
+// of them takes the session down.
+TEST(Session, RunawayCallsIfsAndStrayPercentsEndCleanly) {
+  Workstation ws = ProbeStation();
+  ws.WriteFile("C:\\REC.BAT", Batch({"@ECHO OFF", "ECHO in", "CALL C:\\REC.BAT", "ECHO unwound"}));
+  std::string deepIf;
+  for (int i = 0; i < 20000; ++i) deepIf += "IF 1==1 ";
+  ws.WriteFile("C:\\PCT.BAT", Batch({"@ECHO OFF", "ECHO 50% off", "ECHO [%9] %UNCLOSED", deepIf + "ECHO deep",
+                                     "IF 1==1 IF 2==2 ECHO two deep", "CALL C:\\REC.BAT"}));
+  auto r = ws.Command("C:\\PCT.BAT");
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::string expected = "50% off\n[] %UNCLOSED\ntwo deep\n";
+  for (int i = 0; i < 31; ++i) expected += "in\n";  // with PCT.BAT, 32 batch files open
+  EXPECT_EQ(r.out, expected);
+  EXPECT_NE(r.err.find("Batch files nested too deeply"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Syntax error"), std::string::npos) << r.err;
+}
+
 TEST(Session, InterpreterSetPathAndEnvironmentSpace) {
   Workstation ws = ProbeStation();
   ws.SetIni("session", "EnvironmentSize", "256");
@@ -226,6 +247,22 @@ TEST(Launcher, CreateLinksTheTemplatesPrograms) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   auto r = ws.Command("ECHO template ok");
   EXPECT_EQ(r.out, "template ok\n") << r.err;
+}
+
+// A template's DOS paths stay on their drive, also when written with '/'.
+TEST(Launcher, CreateRefusesATemplatePathThatLeavesItsDrive) {
+  Workstation ws = Workstation::WithDrives({'C'});
+  std::string templateDir = ws.Dir() + "/template";
+  std::filesystem::create_directories(templateDir + "/C/SUB");
+  for (const char* entry : {"C:\\SUB/../../ESCAPED.EXE=zcmd", "C:/../ESCAPED.EXE=zcmd"}) {
+    std::ofstream(templateDir + "/workstation.ini") << "[drives]\nC=C\n[programs]\n" << entry << "\n";
+    auto r = ws.Zdos({"create", "--template", templateDir, ws.Dir() + "/made"});
+    EXPECT_EQ(r.exitCode, 2) << entry;
+    EXPECT_NE(r.err.find("not a plain path"), std::string::npos) << r.err;
+    struct stat st {};
+    EXPECT_NE(lstat((ws.Dir() + "/ESCAPED.EXE").c_str(), &st), 0) << entry;
+    EXPECT_NE(lstat((ws.Dir() + "/made").c_str(), &st), 0) << entry;
+  }
 }
 
 TEST(PrivateImage, AProgramStartedFromTheHostHasANotionalInterpreter) {

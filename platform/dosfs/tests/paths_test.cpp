@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/dos.h"
+#include "platform/dosfs/network_shares.h"
 #include "platform/dosfs/tests/files_fixture.h"
 
 using namespace dosfs_test;
@@ -32,6 +33,38 @@ TEST(DosPaths, DotDotNeverLeavesTheDrive) {
   ASSERT_EQ(dos::HostPath("..\\..\\..", host), dos::kOk);
   EXPECT_EQ(host, Root() + "/C");
   ASSERT_EQ(dos::ChangeDirectory("C:\\"), dos::kOk);
+}
+
+// Network paths keep to their share the way drive paths keep to their drive;
+// a server or share named ".." names no share at all, also for a resolver
+// that joins the names to a directory as they come.
+TEST(DosPaths, NetworkPathsNeverLeaveTheShare) {
+  FreshDirectory("NETESC");
+  zdos::SetShareResolver([](const std::string& server, const std::string& share) -> std::optional<std::string> {
+    return Root() + "/net/" + server + "/" + share;
+  });
+  WriteHost(Root() + "/net/SRV/VOL/SECRET.TXT", "inside");
+  WriteHost(Root() + "/net/SRV/SECRET.TXT", "outside");
+  WriteHost(Root() + "/net/SECRET.TXT", "outside");
+  std::string content;
+  for (const char* path : {"\\\\SRV\\VOL\\..\\SECRET.TXT", "\\\\SRV\\VOL\\..\\..\\..\\SECRET.TXT", "//srv/vol/../../secret.txt",
+                           "\\\\SRV\\VOL\\.\\..\\SECRET.TXT"}) {
+    ASSERT_EQ(dos::ReadFile(path, content), dos::kOk) << path;
+    EXPECT_EQ(content, "inside") << path;
+  }
+  for (const char* path : {"\\\\SRV\\..\\SECRET.TXT", "\\\\..\\..\\SECRET.TXT", "\\\\SRV\\.\\SECRET.TXT",
+                           "\\\\SRV\\VOL\\...\\SECRET.TXT", "C:\\\\SRV\\VOL\\..\\SECRET.TXT", "C:\\NETESC\\F:\\SECRET.TXT"}) {
+    EXPECT_NE(dos::ReadFile(path, content), dos::kOk) << path;
+  }
+  EXPECT_NE(dos::ReadFile(std::string("C:\\..\\outside\0", 14), content), dos::kOk);
+  // A redirected path folds the same way: G: is the share itself.
+  ASSERT_EQ(dos::Redirect({"G:", "\\\\SRV\\VOL\\..\\..", 4, 0}), dos::kOk);
+  std::string host;
+  ASSERT_EQ(dos::HostPath("G:\\..", host), dos::kOk);
+  EXPECT_EQ(host, Root() + "/net/SRV/VOL");
+  EXPECT_EQ(dos::CancelRedirection("G:"), dos::kOk);
+  EXPECT_EQ(dos::Redirect({"G:", "\\\\SRV\\..", 4, 0}), dos::kNetworkNameNotFound);
+  zdos::SetShareResolver({});
 }
 
 TEST(DosPaths, SymlinkOnADriveIsFollowed) {

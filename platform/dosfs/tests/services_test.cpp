@@ -2,12 +2,14 @@
 // within one session, and the INT 21h register forms of these services.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/dosfs/disk_space.h"
+#include "platform/dosfs/files_state.h"
 #include "platform/dosfs/tests/files_fixture.h"
 #include "platform/interrupts.h"
 #include "platform/machine_image.h"
@@ -53,6 +55,15 @@ TEST(DosClock, VirtualClockStandsStillUntilAdvanced) {
   dos::GetTime(time);
   EXPECT_EQ(time.hour, 0);
   EXPECT_EQ(time.minute, 6);
+  // Any advance, however large ({advance S} of a key script), only moves the clock on.
+  int64_t& advanced = zdos::files::State().advancedSeconds;
+  int64_t kept = advanced;
+  int64_t before = zdos::SessionClockSeconds();
+  zdos::AdvanceVirtualClock(INT64_MAX);
+  zdos::AdvanceVirtualClock(INT64_MAX);
+  EXPECT_GT(zdos::SessionClockSeconds(), before);
+  dos::GetDate(date);
+  advanced = kept;
 }
 
 TEST(DosCountry, ExtendedInformationRecord) {
@@ -199,6 +210,9 @@ TEST(DosRedirector, DriveReachesTheShareWithinTheSession) {
       {{"F:", "\\\\SRV\\VOL", 4, 0}, dos::kDuplicateRedirection},
       {{"GG", "\\\\SRV\\VOL", 4, 0}, dos::kInvalidDrive},
       {{"G:", "\\\\SRV\\VOL", 9, 0}, dos::kInvalidParameter},
+      // A line end would add a line to the stored list.
+      {{"LPT2", "\\\\SRV\\P\nG: 4 0 \\\\SRV\\VOL", 3, 0}, dos::kNetworkNameNotFound},
+      {{"LPT2 G:", "\\\\SRV\\P", 3, 0}, dos::kInvalidParameter},
   };
   for (const Case& c : cases) EXPECT_EQ(dos::Redirect(c.entry), c.error) << c.entry.local << " " << c.entry.remote;
 
