@@ -7,16 +7,13 @@
 #include <set>
 
 #include "platform/core/session.h"
+#include "platform/ascii_text.h"
 
 namespace zdos {
 
 namespace {
 MachineImage& Image() { return MachineImage::Current(); }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 }  // namespace
 
 // ---- McbView --------------------------------------------------------------------
@@ -126,11 +123,11 @@ std::vector<std::string> EnvironmentView::Entries() const {
 }
 
 std::optional<std::string> EnvironmentView::Get(const std::string& name) const {
-  std::string wanted = Upper(name);
+  std::string wanted = zdos::AsciiUpper(name);
   for (const std::string& entry : Entries()) {
     size_t eq = entry.find('=');
     if (eq == std::string::npos) continue;
-    if (Upper(entry.substr(0, eq)) == wanted) return entry.substr(eq + 1);
+    if (zdos::AsciiUpper(entry.substr(0, eq)) == wanted) return entry.substr(eq + 1);
   }
   return std::nullopt;
 }

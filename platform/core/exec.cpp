@@ -21,17 +21,13 @@
 #include "platform/dos_memory.h"
 #include "platform/program.h"
 #include "platform/session_hooks.h"
+#include "platform/ascii_text.h"
 
 extern char** environ;
 
 namespace dos {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string BaseName(const std::string& path) {
   size_t b = path.find_last_of("\\/:");
@@ -48,14 +44,14 @@ std::string WithoutExtension(std::string name) {
 int InjectedFailure(const std::string& program) {
   const char* setting = std::getenv("ZDOS_EXEC_FAIL");
   if (setting == nullptr) return 0;
-  std::string wanted = WithoutExtension(Upper(BaseName(program)));
+  std::string wanted = WithoutExtension(zdos::AsciiUpper(BaseName(program)));
   std::string list = setting;
   size_t start = 0;
   while (start <= list.size()) {
     size_t comma = list.find(',', start);
     std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     size_t colon = item.rfind(':');
-    if (colon != std::string::npos && WithoutExtension(Upper(item.substr(0, colon))) == wanted) {
+    if (colon != std::string::npos && WithoutExtension(zdos::AsciiUpper(item.substr(0, colon))) == wanted) {
       int code = std::atoi(item.c_str() + colon + 1);
       if (code > 0) return code;
     }
@@ -113,7 +109,7 @@ int Run(const std::string& program, const std::string& commandTail, const std::v
   std::string tail = commandTail;
   std::string host;
   std::string envPath = dosPath;
-  bool batch = Upper(dosPath).size() > 4 && Upper(dosPath).substr(dosPath.size() - 4) == ".BAT";
+  bool batch = zdos::AsciiUpper(dosPath).size() > 4 && zdos::AsciiUpper(dosPath).substr(dosPath.size() - 4) == ".BAT";
   if (batch) {
     host = zdos::CommandInterpreterExecutable();
     if (host.empty()) return kFileNotFound;

@@ -15,17 +15,13 @@
 #include "platform/dos_memory.h"
 #include "platform/platform_init.h"
 #include "platform/session_hooks.h"
+#include "platform/ascii_text.h"
 
 namespace zdos {
 
 namespace {
 
 ProcessState g_process;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The DOS path of a program started from the host rather than by exec.
 std::string DosPathOfHostProgram(const char* argv0) {
@@ -36,10 +32,10 @@ std::string DosPathOfHostProgram(const char* argv0) {
   if (hostDrives && !host.empty() && host[0] == '/') {
     std::string dos = "C:" + host;
     std::replace(dos.begin(), dos.end(), '/', '\\');
-    return Upper(dos);
+    return zdos::AsciiUpper(dos);
   }
   size_t slash = host.rfind('/');
-  return "C:\\" + Upper(slash == std::string::npos ? host : host.substr(slash + 1));
+  return "C:\\" + zdos::AsciiUpper(slash == std::string::npos ? host : host.substr(slash + 1));
 }
 
 // "F:\PUBLIC\ZAVEL_P.EXE" -> "ZAVEL_P", the owner name in the MCBs.
@@ -48,7 +44,7 @@ std::string OwnerNameOf(const std::string& dosPath) {
   std::string base = b == std::string::npos ? dosPath : dosPath.substr(b + 1);
   size_t dot = base.find('.');
   if (dot != std::string::npos) base.resize(dot);
-  return Upper(base.substr(0, 8));
+  return zdos::AsciiUpper(base.substr(0, 8));
 }
 
 std::string TailFromHostArgs(int argc, char** argv) {

@@ -13,22 +13,11 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include "platform/ascii_text.h"
 
 namespace zdos {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
 
 }  // namespace
 
@@ -53,9 +42,9 @@ const Workstation* Workstation::Current() {
 }
 
 std::optional<std::string> Workstation::Get(const std::string& section, const std::string& key) const {
-  auto s = sections_.find(Upper(section));
+  auto s = sections_.find(zdos::AsciiUpper(section));
   if (s == sections_.end()) return std::nullopt;
-  auto k = s->second.find(Upper(key));
+  auto k = s->second.find(zdos::AsciiUpper(key));
   if (k == s->second.end()) return std::nullopt;
   return k->second;
 }
@@ -66,16 +55,16 @@ std::string Workstation::Get(const std::string& section, const std::string& key,
 }
 
 std::map<std::string, std::string> Workstation::Section(const std::string& section) const {
-  auto s = sections_.find(Upper(section));
+  auto s = sections_.find(zdos::AsciiUpper(section));
   return s == sections_.end() ? std::map<std::string, std::string>{} : s->second;
 }
 
 std::vector<std::pair<std::string, std::string>> Workstation::Entries(const std::string& section) const {
   std::vector<std::pair<std::string, std::string>> entries;
-  auto order = order_.find(Upper(section));
+  auto order = order_.find(zdos::AsciiUpper(section));
   if (order == order_.end()) return entries;
-  const auto& values = sections_.at(Upper(section));
-  for (const std::string& key : order->second) entries.emplace_back(key, values.at(Upper(key)));
+  const auto& values = sections_.at(zdos::AsciiUpper(section));
+  for (const std::string& key : order->second) entries.emplace_back(key, values.at(zdos::AsciiUpper(key)));
   return entries;
 }
 
@@ -132,28 +121,28 @@ std::optional<Workstation> Workstation::Load(const std::string& directory, std::
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    std::string text = Trim(line);
+    std::string text = zdos::TrimSpace(line);
     if (text.empty() || text[0] == ';' || text[0] == '#') continue;
     if (text[0] == '[') {
       if (text.back() != ']' || text.size() < 3) {
         error = "workstation.ini line " + std::to_string(number) + ": a section line must be [NAME]";
         return std::nullopt;
       }
-      section = Upper(Trim(text.substr(1, text.size() - 2)));
+      section = zdos::AsciiUpper(zdos::TrimSpace(text.substr(1, text.size() - 2)));
       ws.sections_[section];
       ws.order_[section];
       continue;
     }
     size_t eq = text.find('=');
-    if (section.empty() || eq == std::string::npos || Trim(text.substr(0, eq)).empty()) {
+    if (section.empty() || eq == std::string::npos || zdos::TrimSpace(text.substr(0, eq)).empty()) {
       error = "workstation.ini line " + std::to_string(number) + ": expected KEY=value inside a [section]";
       return std::nullopt;
     }
-    std::string key = Trim(text.substr(0, eq));
-    std::string value = Trim(text.substr(eq + 1));
+    std::string key = zdos::TrimSpace(text.substr(0, eq));
+    std::string value = zdos::TrimSpace(text.substr(eq + 1));
     auto& values = ws.sections_[section];
-    if (!values.count(Upper(key))) ws.order_[section].push_back(key);
-    values[Upper(key)] = value;
+    if (!values.count(zdos::AsciiUpper(key))) ws.order_[section].push_back(key);
+    values[zdos::AsciiUpper(key)] = value;
   }
   return ws;
 }

@@ -13,6 +13,7 @@
 #include "platform/dosfs/host_fs.h"
 #include "platform/dosfs/network_shares.h"
 #include "platform/workstation.h"
+#include "platform/ascii_text.h"
 
 namespace zdos {
 
@@ -30,13 +31,6 @@ void SetShareResolver(ShareResolver resolver) { Resolver() = std::move(resolver)
 namespace zdos::files {
 
 namespace {
-
-std::string Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(b, e - b + 1));
-}
 
 std::string Absolute(const std::string& dir, const std::string& base) {
   if (!dir.empty() && dir[0] == '/') return dir;
@@ -63,7 +57,7 @@ DriveConfiguration& Configuration() {
 
 // "\\\\SRV\\VOL", "SRV/VOL" and the like as "SRV\\VOL" in upper case.
 std::string ShareKey(std::string_view name) {
-  std::string key = UpperCase(Trim(name));
+  std::string key = UpperCase(zdos::TrimSpace(name));
   for (char& c : key)
     if (c == '/') c = '\\';
   size_t start = key.find_first_not_of('\\');
@@ -96,12 +90,12 @@ void Load(DriveConfiguration& config) {
       rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
       size_t eq = item.find('=');
       if (eq == std::string_view::npos) continue;
-      config.shares.emplace_back(ShareKey(item.substr(0, eq)), Absolute(Trim(item.substr(eq + 1)), HostCurrentDirectory()));
+      config.shares.emplace_back(ShareKey(item.substr(0, eq)), Absolute(zdos::TrimSpace(item.substr(eq + 1)), HostCurrentDirectory()));
     }
   }
   if (ws) {
     for (const auto& [key, value] : ws->Section("shares"))
-      config.shares.emplace_back(ShareKey(key), Absolute(Trim(value), ws->Directory()));
+      config.shares.emplace_back(ShareKey(key), Absolute(zdos::TrimSpace(value), ws->Directory()));
   }
 }
 
@@ -122,13 +116,13 @@ DriveRoots ParseDriveList(std::string_view text, const std::string& base, std::s
   DriveRoots roots;
   while (!text.empty()) {
     size_t semi = text.find(';');
-    std::string item = Trim(text.substr(0, semi));
+    std::string item = zdos::TrimSpace(text.substr(0, semi));
     text = semi == std::string_view::npos ? std::string_view() : text.substr(semi + 1);
     if (item.empty()) continue;
     size_t eq = item.find('=');
-    std::string letter = eq == std::string::npos ? "" : UpperCase(Trim(item.substr(0, eq)));
+    std::string letter = eq == std::string::npos ? "" : UpperCase(zdos::TrimSpace(item.substr(0, eq)));
     if (letter.size() == 2 && letter[1] == ':') letter.pop_back();
-    std::string dir = eq == std::string::npos ? "" : Trim(item.substr(eq + 1));
+    std::string dir = eq == std::string::npos ? "" : zdos::TrimSpace(item.substr(eq + 1));
     if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z' || dir.empty()) {
       problems += "bad drive entry \"" + item + "\" ignored\n";
       continue;
@@ -167,7 +161,7 @@ int ShareDirectory(std::string_view remote, std::string& directory) {
   // Directories below the share (a redirection of a whole path).
   std::string path = *dir;
   if (second != std::string::npos) {
-    std::string original = Trim(remote);
+    std::string original = zdos::TrimSpace(remote);
     for (char& c : original)
       if (c == '/') c = '\\';
     size_t start = original.find_first_not_of('\\');

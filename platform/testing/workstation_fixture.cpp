@@ -16,24 +16,13 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include "platform/ascii_text.h"
 
 extern char** environ;
 
 namespace zdos_test {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
 
 std::string MakeTempDir() {
   std::string base = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
@@ -96,16 +85,16 @@ std::map<char, std::string> DrivesOf(const std::string& dir) {
   std::ifstream in(dir + "/workstation.ini");
   std::string line, section;
   while (std::getline(in, line)) {
-    std::string t = Trim(line);
+    std::string t = zdos::TrimSpace(line);
     if (t.empty() || t[0] == ';' || t[0] == '#') continue;
     if (t[0] == '[') {
-      section = Upper(Trim(t.substr(1, t.find(']') - 1)));
+      section = zdos::AsciiUpper(zdos::TrimSpace(t.substr(1, t.find(']') - 1)));
       continue;
     }
     size_t eq = t.find('=');
     if (section != "DRIVES" || eq == std::string::npos) continue;
-    std::string key = Upper(Trim(t.substr(0, eq)));
-    std::string value = Trim(t.substr(eq + 1));
+    std::string key = zdos::AsciiUpper(zdos::TrimSpace(t.substr(0, eq)));
+    std::string value = zdos::TrimSpace(t.substr(eq + 1));
     if (key.size() < 1) continue;
     drives[key[0]] = !value.empty() && value[0] == '/' ? value : dir + "/" + value;
   }
@@ -310,7 +299,7 @@ std::string Workstation::HostPath(const std::string& dosPath) const {
     std::string chosen = part;
     if (DIR* d = opendir(host.c_str())) {
       while (dirent* e = readdir(d))
-        if (Upper(e->d_name) == Upper(part)) chosen = e->d_name;
+        if (zdos::AsciiUpper(e->d_name) == zdos::AsciiUpper(part)) chosen = e->d_name;
       closedir(d);
     }
     host += "/" + chosen;
@@ -355,14 +344,14 @@ void Workstation::SetIni(const std::string& section, const std::string& key, con
   std::string current;
   long sectionLine = -1;
   for (size_t i = 0; i < lines.size(); ++i) {
-    std::string t = Trim(lines[i]);
+    std::string t = zdos::TrimSpace(lines[i]);
     if (!t.empty() && t[0] == '[') {
-      current = Upper(Trim(t.substr(1, t.find(']') - 1)));
-      if (current == Upper(section)) sectionLine = long(i);
+      current = zdos::AsciiUpper(zdos::TrimSpace(t.substr(1, t.find(']') - 1)));
+      if (current == zdos::AsciiUpper(section)) sectionLine = long(i);
       continue;
     }
     size_t eq = t.find('=');
-    if (current == Upper(section) && eq != std::string::npos && Upper(Trim(t.substr(0, eq))) == Upper(key)) {
+    if (current == zdos::AsciiUpper(section) && eq != std::string::npos && zdos::AsciiUpper(zdos::TrimSpace(t.substr(0, eq))) == zdos::AsciiUpper(key)) {
       lines[i] = key + "=" + value;
       sectionLine = -2;
       break;

@@ -15,15 +15,11 @@
 #include "platform/core/session.h"
 #include "platform/workstation.h"
 #include "platform/zdos/launcher.h"
+#include "platform/ascii_text.h"
 
 namespace zdos_launcher {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool CopyFile(const std::string& from, const std::string& to, mode_t mode, std::string& error) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -115,7 +111,7 @@ void RemoveTree(const std::string& path) {
 std::string Component(const std::string& dir, const std::string& name, bool directory) {
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d)) {
-      if (Upper(e->d_name) == Upper(name)) {
+      if (zdos::AsciiUpper(e->d_name) == zdos::AsciiUpper(name)) {
         std::string found = dir + "/" + e->d_name;
         closedir(d);
         return found;
