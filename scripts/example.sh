@@ -14,5 +14,7 @@ rm -rf "$ws"
 if [ -t 0 ] && [ -t 1 ]; then
   exec "$here/build/bin/zdos" boot "$ws"
 else
-  exec "$here/build/bin/zdos" boot "$ws" --keys "$here/examples/workstation/session.keys"
+  # The final screen: the text half of the screen dump (the attributes follow "#attr").
+  "$here/build/bin/zdos" boot "$ws" --keys "$here/examples/workstation/session.keys" | sed '/^#attr$/,$d'
+  exit "${PIPESTATUS[0]}"
 fi
