@@ -40,9 +40,30 @@ uint16_t Advance(uint16_t offset) {
   return next == Bda(bda::kKeyboardEnd) ? Bda(bda::kKeyboardStart) : next;
 }
 
+// A program may move the ring inside segment 40h, and a broken one may leave
+// head or tail off the ring or on an odd byte; walking such a ring would never
+// meet the tail. A ring in that state is emptied and, if its bounds themselves
+// are broken, put back at its place of power-on.
+void KeepRingWalkable() {
+  uint16_t start = Bda(bda::kKeyboardStart), end = Bda(bda::kKeyboardEnd);
+  if (start < 0x1E || end <= start || (end - start) % 2 != 0 || end - start < 4) {
+    start = 0x1E;
+    end = 0x3E;
+    SetBda(bda::kKeyboardStart, start);
+    SetBda(bda::kKeyboardEnd, end);
+  }
+  auto onRing = [&](uint16_t at) { return at >= start && at < end && (at - start) % 2 == 0; };
+  uint16_t head = Bda(bda::kKeyboardHead), tail = Bda(bda::kKeyboardTail);
+  if (!onRing(head) || !onRing(tail)) {
+    SetBda(bda::kKeyboardHead, start);
+    SetBda(bda::kKeyboardTail, start);
+  }
+}
+
 }  // namespace
 
 bool PushKey(KeyWord key) {
+  KeepRingWalkable();
   uint16_t tail = Bda(bda::kKeyboardTail);
   uint16_t next = Advance(tail);
   if (next == Bda(bda::kKeyboardHead)) return false;
@@ -52,12 +73,14 @@ bool PushKey(KeyWord key) {
 }
 
 std::optional<KeyWord> PeekKey() {
+  KeepRingWalkable();
   uint16_t head = Bda(bda::kKeyboardHead);
   if (head == Bda(bda::kKeyboardTail)) return std::nullopt;
   return Bda(head);
 }
 
 std::optional<KeyWord> PopKey() {
+  KeepRingWalkable();
   uint16_t head = Bda(bda::kKeyboardHead);
   if (head == Bda(bda::kKeyboardTail)) return std::nullopt;
   KeyWord k = Bda(head);

@@ -54,9 +54,16 @@ bool Prepare(const std::string& dir, const Options& options, std::optional<zdos:
   return true;
 }
 
-std::string EnvironmentSwitch(const zdos::Workstation& ws) {
-  auto size = ws.Get("session", "EnvironmentSize");
-  return size ? "/E:" + *size : "/E:1024";
+// The interpreter's /E: switch from [session] EnvironmentSize; false, with a
+// message, when the size is not a number, rather than boot with another size.
+bool EnvironmentSwitch(const zdos::Workstation& ws, std::string& envSwitch) {
+  std::string size = ws.Get("session", "EnvironmentSize", "1024");
+  if (size.empty() || size.size() > 5 || size.find_first_not_of("0123456789") != std::string::npos) {
+    std::fprintf(stderr, "zdos: [session] EnvironmentSize=%s is not a size in bytes\n", size.c_str());
+    return false;
+  }
+  envSwitch = "/E:" + size;
+  return true;
 }
 
 // Runs the interpreter with `args` on the new image; returns its exit code.
@@ -126,8 +133,9 @@ int Boot(const std::string& dir, const Options& options) {
       ownScreenFile = true;
     }
   }
-  if (!MakeImage(options)) return 2;
-  std::vector<std::string> args{EnvironmentSwitch(*ws)};
+  std::string envSwitch;
+  if (!EnvironmentSwitch(*ws, envSwitch) || !MakeImage(options)) return 2;
+  std::vector<std::string> args{envSwitch};
   if (dos::Exists("C:\\AUTOEXEC.BAT")) {
     args.push_back("/K");
     args.push_back("C:\\AUTOEXEC.BAT");
@@ -146,12 +154,12 @@ int Boot(const std::string& dir, const Options& options) {
 int Run(const std::string& dir, const std::string& program, const std::vector<std::string>& args,
         const Options& options) {
   std::optional<zdos::Workstation> ws;
-  if (!Prepare(dir, options, ws)) return 2;
-  if (!MakeImage(options)) return 2;
+  std::string envSwitch;
+  if (!Prepare(dir, options, ws) || !EnvironmentSwitch(*ws, envSwitch) || !MakeImage(options)) return 2;
   // PROGRAM may be a whole command line; the arguments after it keep their grouping.
   std::string line = program;
   for (const std::string& a : args) line += " " + (a.find_first_of(" \t") != std::string::npos ? "\"" + a + "\"" : a);
-  return RunInterpreter({EnvironmentSwitch(*ws), "/C", line}, false);
+  return RunInterpreter({envSwitch, "/C", line}, false);
 }
 
 }  // namespace zdos_launcher

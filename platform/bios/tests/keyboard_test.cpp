@@ -53,6 +53,27 @@ TEST(KeyboardRing, WrapsAroundNonDefaultBoundsAndZeroesReadSlots) {
   }
 }
 
+TEST(KeyboardRing, BrokenPointersAreEmptiedNotWalkedForever) {
+  // A broken program may leave head or tail on an odd byte or off the ring, or
+  // the ring's own bounds upside down; reading and flushing must still end.
+  struct Case {
+    uint16_t start, end, head, tail;
+  };
+  for (Case c : {Case{0x1E, 0x3E, 0x1F, 0x1E}, Case{0x1E, 0x3E, 0x1E, 0x41}, Case{0x3E, 0x1E, 0x1E, 0x20},
+                 Case{0x1E, 0x1F, 0x1E, 0x1E}}) {
+    SCOPED_TRACE(c.head);
+    Image().WriteWord(0x40, zdos::bda::kKeyboardStart, c.start);
+    Image().WriteWord(0x40, zdos::bda::kKeyboardEnd, c.end);
+    Image().WriteWord(0x40, zdos::bda::kKeyboardHead, c.head);
+    Image().WriteWord(0x40, zdos::bda::kKeyboardTail, c.tail);
+    zdos::FlushKeys();
+    EXPECT_FALSE(zdos::PopKey().has_value());
+    EXPECT_TRUE(zdos::PushKey(0x1C0D));
+    EXPECT_EQ(zdos::PopKey(), uint16_t(0x1C0D));
+  }
+  ClearRing();
+}
+
 TEST(KeyboardServices, ExtendedKeyComesAsZeroThenScanCode) {
   ClearRing();
   zdos::PushKey(0x3B00);  // F1

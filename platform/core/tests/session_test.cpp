@@ -227,6 +227,10 @@ TEST(Launcher, BadInputGetsAClearMessage) {
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args[0] << ": " << r.err;
   }
+  ws.SetIni("session", "EnvironmentSize", "big");
+  auto sized = ws.Command("ECHO x");
+  EXPECT_EQ(sized.exitCode, 2);
+  EXPECT_NE(sized.err.find("EnvironmentSize=big is not a size"), std::string::npos) << sized.err;
   std::ofstream(ws.Dir() + "/workstation.ini") << "[drives]\nC=C\nno equals here\n";
   auto r = ws.Command("ECHO x");
   EXPECT_EQ(r.exitCode, 2);
