@@ -205,9 +205,14 @@ CompileOutput Compiler::Run(const fmt::HeaderStamp& stamp) {
   bytes_ = fmt::FormatHeader(encipher ? fmt::kCompilerEncipheredVersion : fmt::kCompilerPlainVersion, stamp);
 
   if (options_.passwordProtect) {
-    if (options_.password.size() > fmt::kMaxFilePassword) AddError(kTooLong);
-    Put(fmt::kFilePassword);
-    Body(options_.password.empty() ? std::string_view("\0", 1) : std::string_view(options_.password));
+    // A password too long is one error 011. Its record is left out (a failed
+    // compile writes nothing), so it is not reported again as a long record.
+    if (options_.password.size() > fmt::kMaxFilePassword) {
+      AddError(kTooLong);
+    } else {
+      Put(fmt::kFilePassword);
+      Body(options_.password.empty() ? std::string_view("\0", 1) : std::string_view(options_.password));
+    }
   }
 
   while (true) {

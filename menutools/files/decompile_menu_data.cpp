@@ -29,15 +29,20 @@ DecompileRun DecompileMenuData(const std::string& name, const PasswordPrompt& pr
     run.result = kOutputFailed;
     return run;
   }
-  if (dos::Exists(run.sourcePath)) {
+  const bool keptSource = dos::Exists(run.sourcePath);
+  if (keptSource) {
     dos::Delete(backupPath);
     if (dos::Rename(run.sourcePath, backupPath) != dos::kOk) {
       run.result = kOutputFailed;
       return run;
     }
   }
-  if (dos::ReplaceFile(run.sourcePath, output.source, dos::Translation::kText) != dos::kOk)
+  if (dos::ReplaceFile(run.sourcePath, output.source, dos::Translation::kText) != dos::kOk) {
+    // The new source could not be written (disk full, ...): the user's source
+    // goes back under its own name instead of staying behind as X.BAK.
+    if (keptSource) dos::Rename(backupPath, run.sourcePath);
     run.result = kOutputFailed;
+  }
   return run;
 }
 

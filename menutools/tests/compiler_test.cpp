@@ -74,10 +74,13 @@ TEST(CompilerGolden, PasswordProtectedFile) {
   options.password.clear();  // an empty password is one 0 byte
   EXPECT_EQ(Compile(kSmallSource, options).bytes.substr(42), Enciphered(Bin({99, 2, 0}) + kSmallBody));
 
-  options.password = std::string(76, 'x');
-  CompileOutput tooLong = Compile(kSmallSource, options);
-  EXPECT_EQ(ErrorNumbers(tooLong), std::vector<int>{11});
-  EXPECT_TRUE(tooLong.bytes.empty());
+  // Too long: one error, also when the password would not fit a record at all.
+  for (size_t length : {76u, 300u}) {
+    options.password = std::string(length, 'x');
+    CompileOutput tooLong = Compile(kSmallSource, options);
+    EXPECT_EQ(ErrorNumbers(tooLong), std::vector<int>{11}) << length;
+    EXPECT_TRUE(tooLong.bytes.empty());
+  }
 }
 
 TEST(CompilerGolden, EmptySourceHoldsHeaderAndEndByte) {

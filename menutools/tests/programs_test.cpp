@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -279,6 +280,37 @@ TEST(MenuDcmpProgram, BadFilesTouchNoSource) {
   }
   RunResult r = Decompile(ws, "C:\\MENUS\\NONE");
   EXPECT_NE(r.out.find("001-Can't locate file\n"), std::string::npos) << r.out;
+}
+
+// The new source cannot be written although the old one can be renamed: the
+// host refuses the temporary file's longer path beside a source that sits
+// deep in the host's tree (as a full disk would refuse its bytes). The user's
+// source must stay under its own name, not end up as X.BAK.
+TEST(MenuDcmpProgram, FailedWriteKeepsTheSourceUnderItsName) {
+  Workstation ws = MenuWorkstation();
+  ws.WriteFile("C:\\MENUS\\M.SRC", kGoodSource);
+  ASSERT_EQ(Compile(ws, {"C:\\MENUS\\M"}).exitCode, 0);
+  const std::string data = *ws.ReadFile("C:\\MENUS\\M.DAT");
+
+  // Drive D: is a directory whose path leaves room for "/M.SRC" but not for
+  // the temporary file's name in the same directory.
+  std::string relative = "deep";
+  while (ws.Dir().size() + 1 + relative.size() < 4075) relative += "/" + std::string(200, 'd');
+  relative.resize(4075 - ws.Dir().size() - 1);
+  if (relative.back() == '/') relative.back() = 'd';
+  const std::string drive = ws.Dir() + "/" + relative;
+  std::filesystem::create_directories(drive);
+  ws.SetIni("drives", "D", relative);
+  std::ofstream(drive + "/M.DAT", std::ios::binary) << data;
+  std::ofstream(drive + "/M.SRC", std::ios::binary) << "my source";
+
+  RunResult r = Decompile(ws, "D:\\M.DAT");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("005-An unknown error has occurred"), std::string::npos) << r.out << r.err;
+  std::ifstream in(drive + "/M.SRC", std::ios::binary);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "my source");
+  EXPECT_FALSE(std::filesystem::exists(drive + "/M.BAK"));
 }
 
 TEST(MenuPrograms, UsageAndExitCodes) {
