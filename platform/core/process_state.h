@@ -23,9 +23,11 @@ void RunExitWork();
 // Registers INT 21h functions 30h, 48h-4Dh, 51h, 52h, 62h in this process.
 void RegisterCoreDosFunctions();
 
-// A PSP with an environment (copy of `environment` plus the program's DOS
-// path) for a program that `parentPsp` starts; 0 when memory ran out.
+// A PSP with an environment (copy of `environment`, then the program's DOS
+// path when `withPath`) for a program that `parentPsp` starts (0: the program
+// is its own parent, as the command interpreter is); the block holds at least
+// `envBytes`. The blocks are owned by the new PSP. 0 when memory ran out.
 uint16_t MakeProgramBlocks(uint16_t parentPsp, const std::vector<std::string>& environment,
-                           const std::string& dosPath);
+                           const std::string& dosPath, uint16_t envBytes = 0, bool withPath = true);
 
 }  // namespace zdos

@@ -72,10 +72,21 @@ void ExitWork() {
   }
 }
 
-// Builds a PSP and an environment block (a copy of `parentEnvironment` plus the
-// program's path) owned by the new PSP. Returns the PSP or 0.
-uint16_t BuildProgram(uint16_t parentPsp, const std::vector<std::string>& environment,
-                      const std::string& dosPath, uint16_t envBytes, bool withPath) {
+[[noreturn]] void NoMemory() {
+  dos::WriteError("Not enough memory to start the program\r\n");
+  std::_Exit(kExitCrashed);
+}
+
+}  // namespace
+
+ProcessState& Process() { return g_process; }
+
+void RunExitWork() { ExitWork(); }
+
+uint16_t OwnPsp() { return g_process.ownPsp; }
+
+uint16_t MakeProgramBlocks(uint16_t parentPsp, const std::vector<std::string>& environment,
+                           const std::string& dosPath, uint16_t envBytes, bool withPath) {
   size_t needed = 2 + (withPath ? dosPath.size() + 3 : 0);
   for (const std::string& e : environment) needed += e.size() + 1;
   size_t bytes = std::clamp<size_t>(std::max<size_t>(envBytes, needed), kMinEnvironmentBytes, kMaxEnvironmentBytes);
@@ -97,24 +108,6 @@ uint16_t BuildProgram(uint16_t parentPsp, const std::vector<std::string>& enviro
   while (!view.Write(entries, withPath ? dosPath : "") && !entries.empty()) entries.pop_back();
   PspView(psp).Initialise(parentPsp == 0 ? psp : parentPsp, env, kTopOfConventional);
   return psp;
-}
-
-[[noreturn]] void NoMemory() {
-  dos::WriteError("Not enough memory to start the program\r\n");
-  std::_Exit(kExitCrashed);
-}
-
-}  // namespace
-
-ProcessState& Process() { return g_process; }
-
-void RunExitWork() { ExitWork(); }
-
-uint16_t OwnPsp() { return g_process.ownPsp; }
-
-uint16_t MakeProgramBlocks(uint16_t parentPsp, const std::vector<std::string>& environment,
-                           const std::string& dosPath) {
-  return BuildProgram(parentPsp, environment, dosPath, 0, true);
 }
 
 std::vector<std::string> SplitCommandTail(const std::string& tail) {
@@ -172,7 +165,7 @@ DosProgram::DosProgram(int argc, char** argv, const ProgramOptions& options) {
       dosPath = "C:\\COMMAND.COM";
       for (const std::string& e : InitialRootEnvironment())
         if (e.rfind("COMSPEC=", 0) == 0) dosPath = e.substr(8);
-      psp_ = BuildProgram(0, InitialRootEnvironment(), dosPath, options.rootEnvironmentBytes, false);
+      psp_ = MakeProgramBlocks(0, InitialRootEnvironment(), dosPath, options.rootEnvironmentBytes, false);
       if (psp_ == 0) NoMemory();
       state.interpreterPsp = psp_;
       g_process.parentPsp = psp_;
@@ -182,7 +175,7 @@ DosProgram::DosProgram(int argc, char** argv, const ProgramOptions& options) {
       uint16_t parent = state.currentPsp != 0 ? state.currentPsp : EnsureCommandInterpreter();
       if (parent == 0) NoMemory();
       auto env = EnvironmentView::OfBlock(PspView(parent).EnvironmentSegment()).Entries();
-      psp_ = BuildProgram(parent, env, dosPath, 0, true);
+      psp_ = MakeProgramBlocks(parent, env, dosPath, 0, true);
       if (psp_ == 0) NoMemory();
       g_process.parentPsp = parent;
     }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/core/image_layout.h"
+#include "platform/core/process_state.h"
 #include "platform/core/session.h"
 #include "platform/dos_memory.h"
 #include "platform/interrupts.h"
@@ -76,24 +77,12 @@ uint16_t EnsureCommandInterpreter() {
   std::vector<std::string> entries = InitialRootEnvironment();
   size_t needed = 2;
   for (const std::string& e : entries) needed += e.size() + 1;
+  // Room to grow beyond what it starts with; entries that do not fit (a huge
+  // host environment) are left out.
   size_t bytes = std::clamp<size_t>(std::max<size_t>(kDefaultRootEnvironmentBytes, needed + 256),
                                     kMinEnvironmentBytes, kMaxEnvironmentBytes);
-  uint16_t envParagraphs = uint16_t((bytes + 15) / 16);
-  uint16_t env = arena::Allocate(envParagraphs, 8);
-  if (env == 0) return 0;
-  uint16_t psp = arena::Allocate(PspView::kParagraphs, 8);
-  if (psp == 0) {
-    arena::Free(env);
-    return 0;
-  }
-  McbView(uint16_t(env - 1)).SetOwner(psp);
-  McbView(uint16_t(env - 1)).SetOwnerName("COMMAND");
-  McbView(uint16_t(psp - 1)).SetOwner(psp);
-  McbView(uint16_t(psp - 1)).SetOwnerName("COMMAND");
-  EnvironmentView view(env, uint16_t(envParagraphs * 16));
-  // Entries that do not fit (a huge host environment) are left out.
-  while (!view.Write(entries, "") && !entries.empty()) entries.pop_back();
-  PspView(psp).Initialise(psp, env, kTopOfConventional);
+  uint16_t psp = MakeProgramBlocks(0, entries, "COMMAND", uint16_t(bytes), false);
+  if (psp == 0) return 0;
   state.interpreterPsp = psp;
   if (state.currentPsp == 0) state.currentPsp = psp;
   return psp;

@@ -286,28 +286,17 @@ int File::Close() {
 
 int ReadFile(const std::string& path, std::string& content, Translation t) {
   content.clear();
-  Location where;
-  if (int error = Locate(path, where)) return error;
-  if (!where.exists || HasWildcard(where.name)) return kFileNotFound;
-  struct stat st;
-  if (stat(where.host.c_str(), &st) != 0) return DosErrorFromErrno(errno, kFileNotFound);
-  if (S_ISDIR(st.st_mode)) return kAccessDenied;
-  int fd;
-  if (int error = OpenHost(where.host, O_RDONLY, 0, fd)) return error;
+  File file;
+  if (int error = file.Open(path, OpenMode::kRead, Translation::kBinary)) return error;
   std::string raw;
-  char buffer[65536];
+  uint8_t buffer[65536];
   for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = DosErrorFromErrno(errno, kReadFault);
-      close(fd);
-      return error;
-    }
+    long n = file.Read(buffer);
+    if (n < 0) return int(-n);
     if (n == 0) break;
-    raw.append(buffer, size_t(n));
+    raw.append(reinterpret_cast<const char*>(buffer), size_t(n));
   }
-  close(fd);
+  if (int error = file.Close()) return error;
   if (t == Translation::kText) {
     DecodeText(raw, content);
   } else {
