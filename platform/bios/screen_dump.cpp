@@ -1,7 +1,6 @@
-#include <fstream>
-
 #include "platform/bios/bios_area.h"
 #include "platform/bios/cp437.h"
+#include "platform/core/host_file.h"
 #include "platform/video.h"
 
 namespace zdos {
@@ -27,15 +26,8 @@ std::string ScreenDumpText() {
 }
 
 bool WriteScreenDump(const std::string& hostPath) {
-  std::string text = ScreenDumpText();
-  std::string temp = hostPath + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    if (!out.flush()) return false;
-  }
-  return std::rename(temp.c_str(), hostPath.c_str()) == 0;
+  // Rewritten at every exit and on request; a lost dump is simply made again.
+  return ReplaceHostFile(hostPath, ScreenDumpText(), {.flush = false}) == 0;
 }
 
 }  // namespace zdos

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/host_file.h"
 #include "platform/core/image_layout.h"
 #include "platform/core/process_state.h"
 #include "platform/core/session.h"
@@ -126,30 +127,18 @@ bool CreateMemoryImage(std::string& error) {
 }
 
 bool CreateFileImage(const std::string& path, std::string& error) {
-  std::string temp = path + ".tmp" + std::to_string(getpid());
-  int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  if (ftruncate(fd, kImageBytes) != 0) {
-    error = path + ": " + std::strerror(errno);
-    close(fd);
-    unlink(temp.c_str());
-    return false;
-  }
-  uint8_t* base = MapDescriptor(fd, error);
-  if (base == nullptr) {
-    close(fd);
-    unlink(temp.c_str());
-    return false;
-  }
-  ImageAttachment::Set(base);
-  LayOutNewImage(MachineImage::Current());
-  if (msync(base, kImageBytes, MS_SYNC) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
-    error = path + ": " + std::strerror(errno);
-    close(fd);
-    unlink(temp.c_str());
+  error.clear();
+  auto layOut = [&](int fd) {
+    if (ftruncate(fd, kImageBytes) != 0) return errno;
+    uint8_t* base = MapDescriptor(fd, error);
+    if (base == nullptr) return EIO;
+    ImageAttachment::Set(base);
+    LayOutNewImage(MachineImage::Current());
+    return msync(base, kImageBytes, MS_SYNC) != 0 ? errno : 0;
+  };
+  int fd = -1;
+  if (int failed = ReplaceHostFile(path, layOut, {.mode = 0600, .flush = false}, &fd); failed != 0) {
+    if (error.empty()) error = path + ": " + std::strerror(failed);
     return false;
   }
   // Children inherit the descriptor; the file stays for inspection.

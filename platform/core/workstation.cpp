@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include "platform/ascii_text.h"
+#include "platform/core/host_file.h"
 
 namespace zdos {
 
@@ -76,27 +77,8 @@ std::string Workstation::StatePath(const std::string& name) const {
 
 bool Workstation::WriteStateFile(const std::string& name, const std::string& content, std::string& error) const {
   std::string path = StatePath(name);
-  std::string temp = path + ".tmp" + std::to_string(getpid());
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = temp + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = path + ": " + std::strerror(errno);
-      close(fd);
-      unlink(temp.c_str());
-      return false;
-    }
-    done += size_t(n);
-  }
-  if (fsync(fd) != 0 || close(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
-    error = path + ": " + std::strerror(errno);
-    unlink(temp.c_str());
+  if (int failed = ReplaceHostFile(path, content); failed != 0) {
+    error = path + ": " + std::strerror(failed);
     return false;
   }
   return true;

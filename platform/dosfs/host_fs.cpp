@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/core/host_file.h"
 #include "platform/dos.h"
 #include "platform/dosfs/directory_cache.h"
 
@@ -66,40 +67,8 @@ void ReportSettingProblem(std::string_view text) {
 }
 
 int WriteHostFileAtomically(const std::string& path, std::string_view content, mode_t mode) {
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  std::string temp = JoinHost(dir, ".zdos-replace-XXXXXX");
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return DosErrorFromErrno(errno, dos::kPathNotFound);
-  int error = 0;
-  size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = DosErrorFromErrno(errno, dos::kWriteFault);
-      break;
-    }
-    if (n == 0) {
-      error = dos::kDiskFull;
-      break;
-    }
-    done += size_t(n);
-  }
-  if (!error && fchmod(fd, mode) != 0) error = DosErrorFromErrno(errno, dos::kAccessDenied);
-  if (!error && fsync(fd) != 0) error = DosErrorFromErrno(errno, dos::kWriteFault);
-  if (close(fd) != 0 && !error) error = DosErrorFromErrno(errno, dos::kWriteFault);
-  if (!error && rename(temp.c_str(), path.c_str()) != 0) error = DosErrorFromErrno(errno, dos::kAccessDenied);
-  if (error) {
-    unlink(temp.c_str());
-    return error;
-  }
-  // The directory is not flushed after the rename. The new bytes are on disk
-  // before the name points at them, so a crash leaves either the old file or
-  // the new one, each complete; only a replace made just before the crash may
-  // be undone. A second flush per file would double the cost of every write
-  // of a user's file.
-  return dos::kOk;
+  int error = ReplaceHostFile(path, content, {.mode = mode});
+  return error ? DosErrorFromErrno(error, dos::kPathNotFound) : dos::kOk;
 }
 
 }  // namespace zdos::files

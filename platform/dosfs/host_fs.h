@@ -26,11 +26,9 @@ std::string JoinHost(const std::string& directory, std::string_view name);
 // it anyway; the file services check this bit themselves.
 inline bool IsReadOnlyMode(mode_t mode) { return (mode & S_IWUSR) == 0; }
 
-// Writes `content` to `path` through a temporary file in the same directory,
-// flushed to disk, renamed over `path` only when everything succeeded (the
-// directory itself is not flushed: after a crash `path` holds the old or the
-// new content, complete). Returns 0 or a DOS error; `path` is untouched on
-// failure.
+// Writes `content` to `path` through ReplaceHostFile (a temporary file beside
+// it, flushed, renamed over `path` only when everything succeeded). Returns 0
+// or a DOS error; `path` is untouched on failure.
 int WriteHostFileAtomically(const std::string& path, std::string_view content, mode_t mode = 0644);
 
 // A problem with the platform's own settings, for the host's stderr. (Not
