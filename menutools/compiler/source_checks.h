@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "zrun/strings/ascii_case.h"
+
 namespace menutools {
 
 // true (valid) unless the line has two '{', two '}', or a '}' without a '{'.
@@ -38,7 +40,8 @@ uint8_t ShortcutKeyCode(std::string_view key);
 // (blanks skipped, optional sign, digits), clamped to the int range.
 int LeadingNumber(std::string_view text);
 
-std::string UpperCase(std::string_view text);
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// ASCII letters only, as every reader of the suite's files compares them.
+inline std::string UpperCase(std::string_view text) { return zrun::UpperCased(text); }
+constexpr bool EqualsIgnoringCase(std::string_view a, std::string_view b) { return zrun::EqualsIgnoreCase(a, b); }
 
 }  // namespace menutools

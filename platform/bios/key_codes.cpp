@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "platform/ascii_text.h"
+
 namespace zdos::bios {
 
 namespace {
@@ -16,14 +18,6 @@ constexpr uint8_t kScanOfPrintable[95] = {
     0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // `..o
     0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // p..~
 };
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 }  // namespace
 
@@ -67,7 +61,7 @@ std::optional<uint16_t> KeyForName(std::string_view name) {
       {"C-PgUp", key::kCtrlPgUp}, {"C-PgDn", key::kCtrlPgDn}, {"Space", 0x3920},
   };
   for (const Named& n : kNamed)
-    if (EqualsIgnoringCase(name, n.name)) return n.key;
+    if (EqualsIgnoreCase(name, n.name)) return n.key;
   if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
     std::string digits(name.substr(1));
     if (digits.size() <= 2 && std::isdigit(static_cast<unsigned char>(digits[0])) &&

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/ascii_text.h"
 #include "platform/bios/cp437.h"
 #include "platform/bios/key_codes.h"
 
@@ -56,8 +57,7 @@ bool ParseKeyScript(std::string_view t, std::vector<ScriptStep>& steps, std::str
       std::string_view body = t.substr(i + 1, close - i - 1);
       size_t blank = body.find(' ');
       // Token names ignore case, the action tokens' too.
-      std::string word(body.substr(0, blank));
-      for (char& ch : word) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+      std::string word = AsciiLower(std::string(body.substr(0, blank)));
       std::string_view args = blank == std::string_view::npos ? std::string_view() : body.substr(blank + 1);
       auto bad = [&](const char* what) {
         error = std::string(what) + " {" + std::string(body) + "} at offset " + std::to_string(i);

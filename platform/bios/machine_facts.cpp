@@ -4,18 +4,13 @@
 #include <cstdlib>
 
 #include "platform/workstation.h"
+#include "platform/ascii_text.h"
 
 namespace zdos::bios {
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
-  size_t start = 0;
-  while (start < s.size() && std::isspace(static_cast<unsigned char>(s[start]))) ++start;
-  return s.substr(start);
-}
+std::string Lower(std::string s) { return TrimSpace(AsciiLower(std::move(s))); }
 
 bool ParseYesNo(const std::string& v, bool& out) {
   if (v == "yes" || v == "1" || v == "true" || v == "on") { out = true; return true; }

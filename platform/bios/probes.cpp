@@ -8,6 +8,7 @@
 #include <cctype>
 #include <map>
 
+#include "platform/ascii_text.h"
 #include "platform/bios/bios_area.h"
 #include "platform/bios/machine_facts.h"
 #include "platform/bios/probe_services.h"
@@ -58,8 +59,7 @@ CpuidResult ProcessorCpuid(uint32_t function) {
 }
 
 int ProbeDevice(const std::string& name, uint16_t& deviceInfo) {
-  std::string upper;
-  for (char c : name) upper += char(std::toupper(static_cast<unsigned char>(c)));
+  std::string upper = AsciiUpper(name);
   if (upper == "EMMXXXX0" && bios::Machine().ems) {
     deviceInfo = 0x80C0;  // a character device that answers IOCTL
     return dos::kOk;

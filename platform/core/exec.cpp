@@ -210,9 +210,7 @@ int Run(const std::string& program, const std::string& commandTail, const std::v
 
 int FindProgram(const std::string& name, std::string& dosPath) {
   dosPath.clear();
-  std::string given = name;
-  while (!given.empty() && std::isspace(static_cast<unsigned char>(given.back()))) given.pop_back();
-  while (!given.empty() && std::isspace(static_cast<unsigned char>(given.front()))) given.erase(0, 1);
+  std::string given = zdos::TrimSpace(name);
   if (given.empty()) return kFileNotFound;
   std::vector<std::string> candidates;
   if (BaseName(given).find('.') != std::string::npos) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii_text.h"
 #include "platform/core/image_layout.h"
 #include "platform/core/process_state.h"
 #include "platform/core/session.h"
@@ -56,9 +57,7 @@ std::vector<std::string> InitialRootEnvironment() {
     if (auto path = ws->Get("session", "path")) entries.push_back("PATH=" + *path);
     entries.push_back("PROMPT=" + ws->Get("session", "prompt", "$P$G"));
     for (const auto& [key, value] : ws->Entries("environment")) {
-      std::string name = key;
-      for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-      entries.push_back(name + "=" + value);
+      entries.push_back(AsciiUpper(key) + "=" + value);
     }
     return entries;
   }

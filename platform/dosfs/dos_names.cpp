@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_text.h"
 #include "platform/dos.h"
 
 namespace zdos::files {
@@ -9,8 +10,6 @@ namespace zdos::files {
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // Characters DOS accepts in an 8.3 name besides letters and digits.
 bool IsNameCharacter(char c) {
@@ -29,7 +28,7 @@ void FillField(std::string_view field, size_t width, std::string& out) {
       }
       break;
     }
-    out += Upper(c);
+    out += AsciiUpper(c);
     ++written;
   }
   out.append(width - written, ' ');
@@ -41,7 +40,7 @@ bool ParseDosPath(std::string_view path, DosPath& parsed) {
   parsed = DosPath{};
   if (path.empty() || path.find('\0') != std::string_view::npos) return false;
   if (path.size() >= 2 && path[1] == ':') {
-    char d = Upper(path[0]);
+    char d = AsciiUpper(path[0]);
     if (d < 'A' || d > 'Z') return false;
     parsed.drive = d;
     path.remove_prefix(2);
@@ -88,12 +87,12 @@ bool FoldComponents(std::vector<std::string>& base, const std::vector<std::strin
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = Upper(c);
+  for (char& c : out) c = AsciiUpper(c);
   return out;
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+  return EqualsIgnoreCase(a, b);
 }
 
 std::optional<std::string> EntryForm(std::string_view name) {

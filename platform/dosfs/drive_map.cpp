@@ -183,7 +183,7 @@ int ShareDirectory(std::string_view remote, std::string& directory) {
 }
 
 int DriveRoot(char letter, std::string& root) {
-  if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
+  letter = AsciiUpper(letter);
   if (letter < 'A' || letter > 'Z') return dos::kInvalidDrive;
   const FilesState& state = State();
   for (uint32_t i = 0; i < state.redirectionCount && i < uint32_t(kMaxRedirections); ++i) {

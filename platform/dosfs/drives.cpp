@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ascii_text.h"
 #include "platform/dos.h"
 #include "platform/dosfs/disk_space.h"
 #include "platform/dosfs/dos_names.h"
@@ -22,7 +23,7 @@ namespace {
 // 'c', 'C' and 0 (the current drive) as 'C'; 0 for anything else.
 char DriveLetter(char letter) {
   if (letter == 0) return dos::CurrentDrive();
-  if (letter >= 'a' && letter <= 'z') return char(letter - 'a' + 'A');
+  letter = AsciiUpper(letter);
   if (letter >= 'A' && letter <= 'Z') return letter;
   return 0;
 }

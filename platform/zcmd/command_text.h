@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_text.h"
+
 namespace zcmd {
 
-std::string Upper(std::string s);
+inline std::string Upper(std::string s) { return zdos::AsciiUpper(std::move(s)); }
 std::string TrimBlanks(const std::string& s);
 
 // "ECHO.", "COPY/B x": the command word ends at a blank or one of / = , ; + and

@@ -1,7 +1,7 @@
 #include "profile/batch/session_batch.h"
 
 #include "platform/dos.h"
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 
 namespace profile {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "profile/crypto/pbkdf2.h"
 #include "profile/crypto/secure_wipe.h"
+#include "zrun/strings/ascii_case.h"
 
 namespace profile {
 namespace {
@@ -35,14 +36,6 @@ bool ParseIterations(std::string_view text, uint32_t& iterations) {
   if (value < kMinPasswordIterations || value > kMaxPasswordIterations) return false;
   iterations = value;
   return true;
-}
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  }
-  return upper;
 }
 
 std::span<const uint8_t> Bytes(std::string_view text) {
@@ -84,7 +77,7 @@ bool ParsePasswordField(std::string_view text, PasswordField& field) {
 bool CheckPassword(std::string_view fieldText, std::string_view typed) {
   PasswordField field;
   if (!ParsePasswordField(fieldText, field)) return false;
-  std::string upper = UpperAscii(typed);
+  std::string upper = zrun::UpperCased(typed);
   std::vector<uint8_t> derived(field.hash.size());
   Pbkdf2HmacSha256(Bytes(upper), field.salt, field.iterations, derived);
   SecureWipe(upper);
@@ -96,7 +89,7 @@ bool CheckPassword(std::string_view fieldText, std::string_view typed) {
 }
 
 std::string MakePasswordField(std::string_view password, std::span<const uint8_t> salt, uint32_t iterations) {
-  std::string upper = UpperAscii(password);
+  std::string upper = zrun::UpperCased(password);
   std::vector<uint8_t> derived(32);
   Pbkdf2HmacSha256(Bytes(upper), salt, iterations, derived);
   SecureWipe(upper);

@@ -5,7 +5,7 @@
 #include "profile/datafiles/profile_file.h"
 #include "zrun/net/network.h"
 #include "zrun/qualify/qualifier_lists.h"
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 #include "zrun/strings/trim.h"
 
 namespace profile {

@@ -2,7 +2,7 @@
 
 #include "profile/crypto/password_field.h"
 #include "profile/datafiles/profile_file.h"
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 #include "zrun/strings/trim.h"
 
 namespace profile {

@@ -2,7 +2,7 @@
 
 #include "profile/datafiles/profile_file.h"
 #include "profile/qualset/line_qualifiers.h"
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 #include "zrun/strings/trim.h"
 
 namespace profile {

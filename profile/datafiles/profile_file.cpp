@@ -1,6 +1,6 @@
 #include "profile/datafiles/profile_file.h"
 
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 #include "zrun/strings/trim.h"
 
 namespace profile {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 #include "zrun/rootenv/root_environment.h"
 #include "zrun/strings/trim.h"
 

@@ -9,7 +9,7 @@
 #include "zrun/net/tokens.h"
 #include "zrun/qualify/qualifier_expression.h"
 #include "zrun/qualify/qualifier_lists.h"
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 #include "zrun/strings/trim.h"
 
 namespace profile {

@@ -6,7 +6,7 @@
 #include "platform/dos.h"
 #include "profile/qualset/current_directory.h"
 #include "zrun/profstr/profile_string.h"
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 #include "zrun/strings/trim.h"
 
 namespace profile {

@@ -1,6 +1,6 @@
 #include "profile/zavel_p/switches.h"
 
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 
 namespace profile {
 

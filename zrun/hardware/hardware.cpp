@@ -10,7 +10,7 @@
 #include "platform/interrupts.h"
 #include "platform/machine_image.h"
 #include "platform/probes.h"
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 
 namespace zrun {
 namespace {

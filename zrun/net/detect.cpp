@@ -5,7 +5,7 @@
 #include "platform/interrupts.h"
 #include "platform/machine_image.h"
 #include "zrun/profstr/profile_string.h"
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 #include "zrun/rootenv/root_environment.h"
 
 namespace zrun {

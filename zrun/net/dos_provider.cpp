@@ -9,7 +9,7 @@
 #include "zrun/net/network.h"
 #include "zrun/net/qualifier_list.h"
 #include "zrun/net/tokens.h"
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 #include "zrun/rootenv/root_environment.h"
 #include "zrun/strings/trim.h"
 

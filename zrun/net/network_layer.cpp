@@ -8,7 +8,7 @@
 #include "zrun/hardware/hardware.h"
 #include "zrun/net/detect.h"
 #include "zrun/net/network.h"
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 #include "zrun/rootenv/root_environment.h"
 
 namespace zrun {

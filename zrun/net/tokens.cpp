@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 
 namespace zrun {
 

@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "platform/interrupts.h"
 #include "zrun/nls/catalogue_reader.h"
+#include "zrun/strings/ascii_case.h"
 
 namespace zrun {
 
@@ -45,11 +46,6 @@ CatalogueState& State() {
   return state;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string WithBackslash(std::string dir) {
   if (dir.empty() || dir.back() != '\\') dir += '\\';
   return dir;
@@ -65,7 +61,7 @@ std::string ProgramDirectory(const std::string& programPath) {
 
 // Tries the first file that matches `pattern`; true when it was opened.
 bool OpenFirstMatch(const std::string& pattern, CatalogueState& state) {
-  state.path = Upper(pattern);
+  state.path = zrun::UpperCased(pattern);
   dos::FindData found;
   if (dos::FindFirst(pattern, 0, found) != dos::kOk) return false;
   size_t slash = pattern.find_last_of("\\:");
@@ -74,7 +70,7 @@ bool OpenFirstMatch(const std::string& pattern, CatalogueState& state) {
   dos::File file;
   if (file.Open(path, dos::OpenMode::kRead, dos::Translation::kBinary) != dos::kOk) return false;
   std::string full;
-  state.path = Upper(dos::FullPath(path, full) == dos::kOk ? full : path);
+  state.path = zrun::UpperCased(dos::FullPath(path, full) == dos::kOk ? full : path);
   state.source = std::make_unique<DosFileSource>(std::move(file));
   return true;
 }
@@ -140,7 +136,7 @@ int NlsOpen(const std::string& programPath, const std::string& productCode, int 
   const char* extension = fileKind == kNlsKindRsu ? "RSU" : fileKind == kNlsKindRsa ? "RSA" : "RSL";
   const std::string pattern = productCode + "*." + extension;
   if (!FindCatalogue(programPath, pattern, state)) {
-    state.path = Upper(pattern);
+    state.path = zrun::UpperCased(pattern);
     state.lastError = kNlsNotFound;
     return 0;
   }

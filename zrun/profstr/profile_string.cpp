@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 
 namespace zrun {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "zrun/net/network.h"
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 
 namespace zrun {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "zrun/net/network.h"
 #include "zrun/net/qualifier_list.h"
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 #include "zrun/rootenv/root_environment.h"
 
 namespace zrun {

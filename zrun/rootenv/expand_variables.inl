@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 
 namespace zrun {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "zrun/strings/ascii_case.h"
 #include "zrun/strings/trim.h"
 
 namespace zrun {
@@ -31,8 +32,7 @@ int ExpandEnvVars(std::string& line, size_t size) {
         work += '%';
       } else {
         Trim(name);
-        for (char& n : name) n = char(std::toupper(static_cast<unsigned char>(n)));
-        if (std::optional<std::string> value = dos::GetEnv(name)) work += *value;
+        if (std::optional<std::string> value = dos::GetEnv(UpperCased(name))) work += *value;
         seen = 1;
       }
     } else if (inName) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 
 namespace profile_test {
 namespace {

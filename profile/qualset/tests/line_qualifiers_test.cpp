@@ -8,7 +8,7 @@
 #include "profile/qualset/item_tests.h"
 #include "profile/testing/dos_tree.h"
 #include "zrun/net/network.h"
-#include "zrun/rootenv/ascii_case.h"
+#include "zrun/strings/ascii_case.h"
 
 namespace profile {
 namespace {
