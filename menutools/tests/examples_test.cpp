@@ -13,11 +13,15 @@ using namespace menutools::testing;
 
 namespace {
 
+// The example source as MENUCOMP reads it in text mode: CR LF becomes LF.
 std::string ReadExample(const std::string& name) {
   std::ifstream in(std::string(ZAVEL_SOURCE_DIR) + "/examples/menus/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::stringstream raw;
+  raw << in.rdbuf();
+  std::string text;
+  for (char c : raw.str())
+    if (c != '\r') text.push_back(c);
+  return text;
 }
 
 TEST(ExampleMenus, CompileDecompileAndCompileAgain) {
