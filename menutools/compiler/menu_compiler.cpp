@@ -89,6 +89,25 @@ std::optional<std::string> BracedValue(std::string_view text, std::string_view n
 
 std::string UpToBlank(std::string_view text) { return std::string(text.substr(0, text.find(' '))); }
 
+// Item options whose value may be written in double quotes to hold blanks:
+// an icon path, and the FILE=, DIR= and CONTEXT= conditions.
+constexpr std::string_view kQuotableItemOptions[] = {"ICON=", "FILE=", "DIR=", "CONTEXT="};
+
+// Where the value of a quotable option word opens its double quote, or npos.
+size_t QuotedValueStart(std::string_view word) {
+  for (std::string_view name : kQuotableItemOptions)
+    if (word.starts_with(name) && word.size() > name.size() && word[name.size()] == '"') return name.size();
+  return std::string_view::npos;
+}
+
+// A quoted value without its quotes (it runs to the closing quote); any
+// other value as it stands.
+std::string Unquoted(std::string_view value) {
+  if (value.empty() || value[0] != '"') return std::string(value);
+  value.remove_prefix(1);
+  return std::string(value.substr(0, value.find('"')));
+}
+
 // The source, read as physical lines the way a fixed-size line reader would.
 class SourceLines {
  public:
@@ -487,7 +506,7 @@ void Compiler::ItemOptions(const std::string& title, const std::string& options)
   std::optional<std::string> details[7];  // records 21-27
   std::optional<std::string> icon, conditions[3];
 
-  // The option words; a quoted ICON= value may hold blanks.
+  // The option words; a quoted ICON=, FILE=, DIR= or CONTEXT= value may hold blanks.
   std::vector<std::string> words;
   for (size_t pos = 0; pos < options.size();) {
     size_t end = options.find(' ', pos);
@@ -495,7 +514,8 @@ void Compiler::ItemOptions(const std::string& title, const std::string& options)
     std::string word = options.substr(pos, end - pos);
     pos = end + 1;
     if (word.empty()) continue;
-    if (word.starts_with("ICON=\"") && word.find('"', 6) == std::string::npos) {
+    const size_t quote = QuotedValueStart(word);
+    if (quote != std::string::npos && word.find('"', quote + 1) == std::string::npos) {
       while (pos < options.size()) {
         end = options.find(' ', pos);
         if (end == std::string::npos) end = options.size();
@@ -572,12 +592,7 @@ void Compiler::ItemOptions(const std::string& title, const std::string& options)
     } else if (w.starts_with("PSWD=")) {
       password = std::string(w.substr(5));
     } else if (w.starts_with("ICON=")) {
-      std::string_view v = w.substr(5);
-      if (!v.empty() && v[0] == '"') {
-        v.remove_prefix(1);
-        v = v.substr(0, v.find('"'));
-      }
-      icon = std::string(v);
+      icon = Unquoted(w.substr(5));
     } else if (w.starts_with("TAG=")) {
       details[6] = std::string(w.substr(4));
     } else if (w.starts_with("RUN=")) {
@@ -604,11 +619,11 @@ void Compiler::ItemOptions(const std::string& title, const std::string& options)
         item.SHORTCUT = uint16_t(key | (modifiers << 8));
       }
     } else if (w.starts_with("FILE=")) {
-      conditions[0] = std::string(w.substr(5));
+      conditions[0] = Unquoted(w.substr(5));
     } else if (w.starts_with("DIR=")) {
-      conditions[1] = std::string(w.substr(4));
+      conditions[1] = Unquoted(w.substr(4));
     } else if (w.starts_with("CONTEXT=")) {
-      conditions[2] = std::string(w.substr(8));
+      conditions[2] = Unquoted(w.substr(8));
     } else {
       AddError(kUnknownParameter);
     }

@@ -148,10 +148,14 @@ bool Decompiler::Item(const fmt::RecordView& r, std::string& out) {
     auto sub = Take(type);
     if (!sub) continue;
     std::string text = Text(sub->payload);
-    if (type <= fmt::kStationsDetail)
+    if (type >= fmt::kGroupsDetail && type <= fmt::kStationsDetail) {
+      // Qualifier lists hold a blank where the source had '~'.
       for (char& c : text)
         if (c == ' ') c = '~';
-    if (type == fmt::kIconRecord) text = Quoted(text);
+    } else if (type == fmt::kIconRecord || (type >= fmt::kFileCondition && type <= fmt::kContextCondition)) {
+      // Paths and contexts keep their blanks inside double quotes.
+      text = Quoted(text);
+    }
     line += std::string(name) + text + " ";
   }
   static constexpr std::string_view kSurfaces[] = {"", "SURFACE=MENU ", "SURFACE=QD ", "SURFACE=DOS ", "SURFACE=WINDOWS "};

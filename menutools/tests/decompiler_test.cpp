@@ -103,6 +103,32 @@ TEST(DecompilerRoundTrip, CommentBlock) {
   EXPECT_EQ(padded(";*"), ";*" + blanks + "*\n");  // every framed line is 71 characters
 }
 
+// Only the qualifier lists print a blank as '~'; an icon path and the FILE=,
+// DIR= and CONTEXT= texts keep their blanks in double quotes and come back
+// byte for byte.
+TEST(DecompilerRoundTrip, BlanksInPathsAndContextsAreQuotedNotTilded) {
+  CompileOutput icon = Compile("MENU 01,M\nITEM A {ICON=\"c:\\my dir\\p.exe,2\" GROUPS=A~B}\nEXEC x\n");
+  ASSERT_EQ(icon.errorCount, 0) << icon.messages[0];
+  EXPECT_EQ(RecordOfType(icon.bytes, fmt::kIconRecord), Bin({11, 18}) + "C:\\MY DIR\\P.EXE,2");
+  DecompileOutput text = Decompile(icon.bytes);
+  EXPECT_NE(text.source.find("ITEM A { GROUPS=A~B ICON=\"C:\\MY DIR\\P.EXE,2\" }"), std::string::npos) << text.source;
+  EXPECT_EQ(Compile(text.source).bytes.substr(fmt::kHeaderSize), icon.bytes.substr(fmt::kHeaderSize));
+
+  // Conditions with blanks, as a file written by the menu data library holds
+  // them: compiled with '_' in their place, then patched.
+  std::string file =
+      Compile("MENU 01,M\nITEM A {FILE=C:\\MY_APP\\A.EXE DIR=C:\\MY_APP CONTEXT=OU=MY_ORG.O=X}\nEXEC x\n").bytes;
+  for (char& c : file)
+    if (c == '_') c = ' ';
+  text = Decompile(file);
+  EXPECT_NE(text.source.find("FILE=\"C:\\MY APP\\A.EXE\" DIR=\"C:\\MY APP\" CONTEXT=\"OU=MY ORG.O=X\" }"),
+            std::string::npos)
+      << text.source;
+  CompileOutput again = Compile(text.source);
+  ASSERT_EQ(again.errorCount, 0) << again.messages[0];
+  EXPECT_EQ(again.bytes.substr(fmt::kHeaderSize), file.substr(fmt::kHeaderSize));
+}
+
 // Forms the round trip does not keep, pinned so that a change is noticed.
 TEST(DecompilerRoundTrip, KnownLossyForms) {
   struct Case {
