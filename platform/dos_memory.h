@@ -36,12 +36,24 @@ class McbView {
   uint16_t seg_;
 };
 
-// A program segment prefix (256 bytes).
-//   +00h INT 20h, +02h top of memory, +0Ah..+12h saved vectors 22h/23h/24h,
-//   +16h parent PSP, +2Ch environment segment, +80h command tail length,
-//   +81h command tail ending in CR.
+// A program segment prefix (256 bytes); the offsets of its fields below.
 class PspView {
  public:
+  static constexpr uint16_t kBytes = 256;
+  static constexpr uint16_t kTerminateCall = 0x00;        // INT 20h
+  static constexpr uint16_t kTopOfMemory = 0x02;          // segment after the program's memory
+  static constexpr uint16_t kTerminateVector = 0x0A;      // INT 22h as the parent found it
+  static constexpr uint16_t kBreakVector = 0x0E;          // INT 23h
+  static constexpr uint16_t kCriticalErrorVector = 0x12;  // INT 24h
+  static constexpr uint16_t kParentPspField = 0x16;
+  static constexpr uint16_t kHandleTable = 0x18;          // the job file table
+  static constexpr uint16_t kHandleTableSize = 20;
+  static constexpr uint16_t kEnvironmentField = 0x2C;
+  static constexpr uint16_t kHandleCount = 0x32;
+  static constexpr uint16_t kHandleTablePointer = 0x34;
+  static constexpr uint16_t kDosCall = 0x50;              // INT 21h; RETF
+  static constexpr uint16_t kCommandTailField = 0x80;     // length byte, characters, CR
+
   explicit PspView(uint16_t segment) : seg_(segment) {}
   uint16_t Segment() const { return seg_; }
   uint16_t ParentPsp() const;
@@ -58,6 +70,11 @@ class PspView {
  private:
   uint16_t seg_;
 };
+
+// A command tail as DOS keeps it at `at` (in a PSP, or one a program hands to
+// exec): a length byte, the characters, a CR. At most `limit` characters, up
+// to the first CR.
+std::string ReadCommandTail(FarPtr at, int limit);
 
 // An environment block: NAME=value strings each ending in NUL, an empty string,
 // then (DOS 3+) a word count of 1 and the program's full DOS path.

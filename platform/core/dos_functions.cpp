@@ -38,15 +38,7 @@ void ExecFunction(Regs& r) {
   std::string program = ReadAsciiz(r.ds, r.dx);
   uint16_t envSeg = image.ReadWord(r.es, r.bx);
   FarPtr tailPtr = image.ReadFarPtr(r.es, uint16_t(r.bx + 2));
-  std::string tail;
-  if (!tailPtr.IsNull()) {
-    int length = std::min<int>(image.ReadByte(tailPtr.segment, tailPtr.offset), PspView::kMaxTail);
-    for (int i = 0; i < length; ++i) {
-      char c = char(image.ReadByte(tailPtr.segment, uint16_t(tailPtr.offset + 1 + i)));
-      if (c == '\r') break;
-      tail += c;
-    }
-  }
+  std::string tail = tailPtr.IsNull() ? std::string() : ReadCommandTail(tailPtr, PspView::kMaxTail);
   int exitCode = 0;
   int error = envSeg == 0 ? dos::Exec(program, tail, exitCode)
                           : dos::ExecWithEnvironment(program, tail, EnvironmentView::OfBlock(envSeg).Entries(), exitCode);

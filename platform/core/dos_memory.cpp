@@ -42,49 +42,54 @@ void McbView::SetOwnerName(const std::string& name) {
 
 // ---- PspView ----------------------------------------------------------------------
 
-uint16_t PspView::ParentPsp() const { return Image().ReadWord(seg_, 0x16); }
-void PspView::SetParentPsp(uint16_t psp) { Image().WriteWord(seg_, 0x16, psp); }
-uint16_t PspView::EnvironmentSegment() const { return Image().ReadWord(seg_, 0x2C); }
-void PspView::SetEnvironmentSegment(uint16_t seg) { Image().WriteWord(seg_, 0x2C, seg); }
+uint16_t PspView::ParentPsp() const { return Image().ReadWord(seg_, kParentPspField); }
+void PspView::SetParentPsp(uint16_t psp) { Image().WriteWord(seg_, kParentPspField, psp); }
+uint16_t PspView::EnvironmentSegment() const { return Image().ReadWord(seg_, kEnvironmentField); }
+void PspView::SetEnvironmentSegment(uint16_t seg) { Image().WriteWord(seg_, kEnvironmentField, seg); }
 
-std::string PspView::CommandTail() const {
-  int length = std::min<int>(Image().ReadByte(seg_, 0x80), kMaxTail + 1);
+std::string ReadCommandTail(FarPtr at, int limit) {
+  MachineImage& image = Image();
+  int length = std::min<int>(image.ReadByte(at.segment, at.offset), limit);
   std::string tail;
   for (int i = 0; i < length; ++i) {
-    char c = char(Image().ReadByte(seg_, uint16_t(0x81 + i)));
+    char c = char(image.ReadByte(at.segment, uint16_t(at.offset + 1 + i)));
     if (c == '\r') break;
     tail += c;
   }
   return tail;
 }
 
+std::string PspView::CommandTail() const { return ReadCommandTail(FarPtr{seg_, kCommandTailField}, kMaxTail + 1); }
+
 void PspView::SetCommandTail(const std::string& tail) {
   size_t n = std::min<size_t>(tail.size(), kMaxTail);
-  Image().WriteByte(seg_, 0x80, uint8_t(n));
-  for (size_t i = 0; i < n; ++i) Image().WriteByte(seg_, uint16_t(0x81 + i), uint8_t(tail[i]));
-  Image().WriteByte(seg_, uint16_t(0x81 + n), '\r');
+  const uint16_t text = kCommandTailField + 1;
+  Image().WriteByte(seg_, kCommandTailField, uint8_t(n));
+  for (size_t i = 0; i < n; ++i) Image().WriteByte(seg_, uint16_t(text + i), uint8_t(tail[i]));
+  Image().WriteByte(seg_, uint16_t(text + n), '\r');
 }
 
 void PspView::Initialise(uint16_t parent, uint16_t environment, uint16_t topOfMemory) {
   MachineImage& image = Image();
-  std::memset(image.At(seg_, 0), 0, 256);
-  image.WriteByte(seg_, 0x00, 0xCD);  // INT 20h
-  image.WriteByte(seg_, 0x01, 0x20);
-  image.WriteWord(seg_, 0x02, topOfMemory);
+  std::memset(image.At(seg_, 0), 0, kBytes);
+  image.WriteByte(seg_, kTerminateCall, 0xCD);  // INT 20h
+  image.WriteByte(seg_, kTerminateCall + 1, 0x20);
+  image.WriteWord(seg_, kTopOfMemory, topOfMemory);
   // Saved vectors 22h/23h/24h as the parent found them.
-  image.WriteFarPtr(seg_, 0x0A, image.ReadFarPtr(0, 0x22 * 4));
-  image.WriteFarPtr(seg_, 0x0E, image.ReadFarPtr(0, 0x23 * 4));
-  image.WriteFarPtr(seg_, 0x12, image.ReadFarPtr(0, 0x24 * 4));
-  image.WriteWord(seg_, 0x16, parent);
+  image.WriteFarPtr(seg_, kTerminateVector, image.ReadFarPtr(0, 0x22 * 4));
+  image.WriteFarPtr(seg_, kBreakVector, image.ReadFarPtr(0, 0x23 * 4));
+  image.WriteFarPtr(seg_, kCriticalErrorVector, image.ReadFarPtr(0, 0x24 * 4));
+  SetParentPsp(parent);
   // Job file table: standard handles 0-4, the rest unused.
   const uint8_t jft[5] = {1, 1, 1, 0, 2};
-  for (uint16_t i = 0; i < 20; ++i) image.WriteByte(seg_, uint16_t(0x18 + i), i < 5 ? jft[i] : 0xFF);
-  image.WriteWord(seg_, 0x2C, environment);
-  image.WriteWord(seg_, 0x32, 20);
-  image.WriteFarPtr(seg_, 0x34, FarPtr{seg_, 0x18});
-  image.WriteByte(seg_, 0x50, 0xCD);  // INT 21h; RETF
-  image.WriteByte(seg_, 0x51, 0x21);
-  image.WriteByte(seg_, 0x52, 0xCB);
+  for (uint16_t i = 0; i < kHandleTableSize; ++i)
+    image.WriteByte(seg_, uint16_t(kHandleTable + i), i < 5 ? jft[i] : 0xFF);
+  SetEnvironmentSegment(environment);
+  image.WriteWord(seg_, kHandleCount, kHandleTableSize);
+  image.WriteFarPtr(seg_, kHandleTablePointer, FarPtr{seg_, kHandleTable});
+  image.WriteByte(seg_, kDosCall, 0xCD);  // INT 21h; RETF
+  image.WriteByte(seg_, kDosCall + 1, 0x21);
+  image.WriteByte(seg_, kDosCall + 2, 0xCB);
   SetCommandTail("");
 }
 
