@@ -115,33 +115,9 @@ int ChangeDirectory(const std::string& path) {
 }
 
 int FullPath(const std::string& path, std::string& full) {
-  DosPath parsed;
-  if (!ParseDosPath(path, parsed)) return kPathNotFound;
-  std::string prefix;
-  std::vector<std::string> components;
-  if (parsed.unc) {
-    prefix = TakeNetworkPrefix(parsed);
-  } else {
-    char drive = parsed.drive ? parsed.drive : CurrentDrive();
-    std::string root;
-    if (int error = DriveRoot(drive, root)) return error == kNetworkNameNotFound ? kInvalidDrive : error;
-    prefix = std::string{drive, ':'};
-    if (!parsed.absolute) components = CurrentComponents(drive);
-  }
-  // Wildcards may stand in the last component (find first patterns).
-  std::vector<std::string> relative = parsed.components;
-  std::string pattern;
-  if (!relative.empty() && HasWildcard(relative.back())) {
-    pattern = relative.back();
-    relative.pop_back();
-  }
-  if (!FoldComponents(components, relative)) return kPathNotFound;
-  if (!pattern.empty()) {
-    for (char c : pattern)
-      if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\"<>|:", c)) return kPathNotFound;
-    components.push_back(pattern);
-  }
-  full = DosForm(prefix, components);
+  NormalPath normal;
+  if (int error = NormalisePath(path, normal)) return error == kNetworkNameNotFound ? kInvalidDrive : error;
+  full = DosForm(normal.prefix, normal.components);
   return kOk;
 }
 

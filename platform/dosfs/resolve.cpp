@@ -50,36 +50,43 @@ std::string TakeNetworkPrefix(DosPath& parsed) {
   return prefix;
 }
 
-int Locate(const std::string& dosPath, Location& where) {
-  where = Location{};
+int NormalisePath(const std::string& dosPath, NormalPath& normal) {
+  normal = NormalPath{};
   DosPath parsed;
   if (!ParseDosPath(dosPath, parsed)) return dos::kPathNotFound;
-  char drive = 0;
-  std::string root, prefix;
-  std::vector<std::string> components;
   if (parsed.unc) {
-    // A network path reaches its share's directory without a drive.
-    prefix = TakeNetworkPrefix(parsed);
-    if (ShareDirectory(prefix, root) != dos::kOk) return dos::kPathNotFound;
+    normal.prefix = TakeNetworkPrefix(parsed);
   } else {
-    drive = parsed.drive ? parsed.drive : dos::CurrentDrive();
-    // A redirected drive whose share went away has no path left.
-    if (int error = DriveRoot(drive, root)) return error == dos::kNetworkNameNotFound ? dos::kPathNotFound : error;
-    prefix = std::string{drive, ':'};
-    if (!parsed.absolute) components = CurrentComponents(drive);
+    normal.drive = parsed.drive ? parsed.drive : dos::CurrentDrive();
+    if (int error = DriveRoot(normal.drive, normal.root)) return error;
+    normal.prefix = std::string{normal.drive, ':'};
+    if (!parsed.absolute) normal.components = CurrentComponents(normal.drive);
   }
-  // A wildcard may stand in the last component only; such a name never
-  // exists (callers that take patterns look for it themselves).
-  std::vector<std::string> relative = parsed.components;
+  // A wildcard may stand in the last component only, and only in place of
+  // characters a name may hold. Such a name never exists on the host (callers
+  // that take patterns look for it themselves).
+  std::vector<std::string> relative = std::move(parsed.components);
   std::string pattern;
   if (!relative.empty() && HasWildcard(relative.back())) {
-    pattern = relative.back();
+    pattern = std::move(relative.back());
     relative.pop_back();
-    if (!IsUsableComponent(WithoutWildcards(pattern)))
-      return dos::kPathNotFound;
+    if (!IsUsableComponent(WithoutWildcards(pattern))) return dos::kPathNotFound;
   }
-  if (!FoldComponents(components, relative)) return dos::kPathNotFound;
-  if (!pattern.empty()) components.push_back(pattern);
+  if (!FoldComponents(normal.components, relative)) return dos::kPathNotFound;
+  if (!pattern.empty()) normal.components.push_back(std::move(pattern));
+  return dos::kOk;
+}
+
+int Locate(const std::string& dosPath, Location& where) {
+  where = Location{};
+  NormalPath normal;
+  // A redirected drive whose share went away has no path left.
+  if (int error = NormalisePath(dosPath, normal)) return error == dos::kNetworkNameNotFound ? dos::kPathNotFound : error;
+  // A network path reaches its share's directory without a drive.
+  if (!normal.drive && ShareDirectory(normal.prefix, normal.root) != dos::kOk) return dos::kPathNotFound;
+  char drive = normal.drive;
+  std::string root = std::move(normal.root), prefix = std::move(normal.prefix);
+  std::vector<std::string> components = std::move(normal.components);
 
   where.drive = drive;
   where.prefix = prefix;

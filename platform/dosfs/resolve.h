@@ -12,6 +12,22 @@
 
 namespace zdos::files {
 
+// A DOS path made absolute and folded, before the host is asked about it.
+struct NormalPath {
+  char drive = 0;          // 0 for a network path
+  std::string prefix;      // "C:" or "\\\\SERVER\\SHARE" (upper case)
+  std::string root;        // the drive's host directory; "" for a network path
+  std::vector<std::string> components;  // folded; the last one may be a wildcard pattern
+};
+
+// The one rule for a DOS path's absolute form: drive or network prefix, the
+// current directory under a relative path, "." and ".." folded without
+// climbing above the root, and a wildcard pattern allowed in the last
+// component only. kPathNotFound for a path that is no usable DOS path, else
+// DriveRoot's error for the drive (kNetworkNameNotFound when its share went
+// away: callers tell that apart).
+int NormalisePath(const std::string& dosPath, NormalPath& normal);
+
 struct Location {
   char drive = 'C';       // 0 for a network path
   std::string prefix;     // "C:" or "\\\\SERVER\\SHARE" (upper case)

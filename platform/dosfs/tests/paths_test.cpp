@@ -132,6 +132,32 @@ TEST(DosPaths, ErrorsNameWhatIsMissing) {
   EXPECT_EQ(dos::MakeDirectory("C:\\ERRORS\\FILE.TXT"), dos::kAccessDenied);
 }
 
+// FullPath and the lookup behind every file service fold a path the same way:
+// a wildcard only in the last component, and only among name characters.
+TEST(DosPaths, PatternsStandInTheLastComponentOnly) {
+  FreshDirectory("PATTERN");
+  struct Case {
+    const char* path;
+    const char* full;  // nullptr: no path
+  } cases[] = {
+      {"C:\\PATTERN\\*.txt", "C:\\PATTERN\\*.TXT"},
+      {"c:/pattern/sub/../a?c", "C:\\PATTERN\\A?C"},
+      {"C:\\PAT*\\FILE.TXT", nullptr},
+      {"C:\\PATTERN\\<*.TXT", nullptr},
+      {"C:\\PATTERN\\A|?", nullptr},
+      {"C:\\PATTERN\\\x01*", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string full, host;
+    int expected = c.full ? dos::kOk : dos::kPathNotFound;
+    EXPECT_EQ(dos::FullPath(c.path, full), expected) << c.path;
+    EXPECT_EQ(dos::HostPath(c.path, host), expected) << c.path;
+    if (c.full) {
+      EXPECT_EQ(full, c.full) << c.path;
+    }
+  }
+}
+
 TEST(DosPaths, CurrentDirectoryPerDrive) {
   std::string dir = FreshDirectory("CWD");
   std::filesystem::create_directories(Root() + "/D/Data/Deep");
