@@ -125,10 +125,9 @@ void DrawFullHeader(const ProfileSwitches& switches) {
   zrun::WriteColoredText(3, 71, c.headerFg, c.headerBg, date);
   if (switches.diskSpace) zrun::WriteColoredText(3, 39 - int(diskText.size()), c.headerFg, c.headerBg, diskText);
 
-  // The station ends at column 78; a long one is cut so that it starts no
-  // further left than column 42 and leaves the title alone.
-  std::string station = std::string("P# ") + zrun::GetStation();
-  if (station.size() > 37) station.resize(37);
+  // The station text ends at column 78, written over the title when it is
+  // long; what would start left of column 1 is off the screen.
+  const std::string station = std::string("P# ") + zrun::GetStation();
   zrun::WriteColoredText(2, 79 - int(station.size()), c.headerFg, c.headerBg, station);
 
   if (switches.timeDisplay) {

@@ -23,18 +23,20 @@ std::string ProfileLoginDialog(const std::vector<std::string>& entryLines, int z
   zrun::WriteColoredText(12, left + 2, c.windowFg, c.windowBg, passwordLabel);
   const int fieldColumn = left + d + 3;
   zrun::ProgramHooks().enterZone = {};
+  // Every attempt starts on blank fields. Esc in either field cannot cancel
+  // the dialog: like a wrong password it beeps and starts a new attempt, so
+  // no text of the abandoned one stays on the screen.
   for (;;) {
     zrun::WriteColoredText(11, fieldColumn, c.inputFg, c.inputBg, std::string(kLoginIdInput, ' '));
     zrun::WriteColoredText(12, fieldColumn, c.inputFg, c.inputBg, std::string(kPasswordInput, ' '));
-    std::optional<std::string> id;
-    while (!(id = zrun::ReadInputField(11, fieldColumn, int(kLoginIdInput), true, "", false))) {
-    }
+    const std::optional<std::string> id = zrun::ReadInputField(11, fieldColumn, int(kLoginIdInput), true, "", false);
     std::optional<std::string> password;
-    while (!(password = zrun::ReadInputField(12, fieldColumn, int(kPasswordInput), false, "", false))) {
+    if (id) password = zrun::ReadInputField(12, fieldColumn, int(kPasswordInput), false, "", false);
+    if (password) {
+      const std::optional<std::string> matched = CheckLogin(entryLines, *id, *password);
+      SecureWipe(*password);
+      if (matched) return *matched;
     }
-    const std::optional<std::string> matched = CheckLogin(entryLines, *id, *password);
-    SecureWipe(*password);
-    if (matched) return *matched;
     zrun::Beep();
   }
 }

@@ -166,9 +166,11 @@ std::optional<std::string> OptionWindow(const OptionList& list, const char* titl
   zrun::DrawShadow(7, 18, 20, 62, c.shadowFg, c.deskBg);
   const std::string heading = zrun::NlsText(title);
   zrun::WriteColoredText(8, 41 - int(heading.size()) / 2, c.windowFg, c.windowBg, heading);
+  // Each display line (up to 79 characters) is written whole from column 20:
+  // a text longer than the window's 40 columns runs over its right edge, and
+  // the screen's edge ends it.
   for (int i = 0; i < list.count(); ++i) {
-    // Kept inside the window: at most to column 61.
-    zrun::WriteColoredText(10 + i, 20, c.windowFg, c.windowBg, list.lines[size_t(i)].substr(0, 42));
+    zrun::WriteColoredText(10 + i, 20, c.windowFg, c.windowBg, list.lines[size_t(i)]);
   }
   const std::string select = zrun::NlsText(prompt);
   const int n = int(select.size());
@@ -283,10 +285,13 @@ int ProfileMain(const std::vector<std::string>& args) {
     zrun::NlsPrintf(kUsage, zrun::GetBuildDate());
     return 0;
   }
+  // The last session's batch file goes before anything can stop this run, so
+  // that a calling batch file that does not test ERRORLEVEL never runs it again.
+  run.batchName = MakeSessionBatchName();
+  dos::Delete(run.batchName);
   ReadQualifierSettings(run.settings);
   CheckQualifierExpression(run.settings);
   if (!run.desk.Allocate()) zrun::FatalError(1, 1, "Insufficient memory");
-  run.batchName = MakeSessionBatchName();
 
   zrun::ScreenHooks& hooks = zrun::ProgramHooks();
   zrun::LoadColorScheme(hooks.colors);

@@ -142,7 +142,8 @@ const char* GetNetworkName(std::span<char> buffer);
 // The user's groups joined by ',' (at most 255 characters; whole names only).
 const char* GetGroupList();
 // Calls `callback` (name, "", kObjectGroup, data) for each group of the user;
-// the list is built on the first call and kept. 1 when every callback
+// the list is built on the first call and kept once it names a group (an
+// empty list is built again at the next call). 1 when every callback
 // returned 1, else 0.
 int EnumUserGroups(const char* user, NetObjectCallback callback, void* userData);
 // Calls `callback` for each ','-separated item of root Z_GROUPS.

@@ -31,9 +31,9 @@ struct IdentityCache {
 struct NetworkLayer {
   NetProviderTable table;
   IdentityCache cache;
-  // The user's groups, built once by EnumUserGroups.
+  // The user's groups, built by EnumUserGroups and kept once they name a
+  // group; an empty list is built again at the next call.
   std::vector<std::string> groups;
-  bool groupsBuilt = false;
 };
 
 NetworkLayer& Layer() {
@@ -69,7 +69,6 @@ NetProviderTable& CurrentProviderTable() { return Layer().table; }
 void InstallProviderTable(const NetProviderTable& table) {
   NetworkLayer& layer = Layer();
   layer.groups.clear();
-  layer.groupsBuilt = false;
   layer.table = table;
   std::memset(&layer.cache, 0, sizeof(layer.cache));
 }
@@ -231,7 +230,7 @@ const char* GetGroupList() {
 
 int EnumUserGroups(const char* user, NetObjectCallback callback, void* userData) {
   NetworkLayer& layer = Layer();
-  if (!layer.groupsBuilt) {
+  if (layer.groups.empty()) {
     std::vector<std::string> built;
     if (auto* slot = layer.table.enumUserGroups) {
       if (slot(GetServerName(), user ? user : "", AppendGroupNode, &built) != 1) {
@@ -243,7 +242,6 @@ int EnumUserGroups(const char* user, NetObjectCallback callback, void* userData)
       EnumEnvironmentGroups(AppendGroupNode, &built);
     }
     layer.groups = std::move(built);
-    layer.groupsBuilt = true;
   }
   for (const std::string& name : layer.groups) {
     if (callback(name.c_str(), "", kObjectGroup, userData) != 1) return 0;

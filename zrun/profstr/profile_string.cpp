@@ -40,12 +40,14 @@ std::string_view SkipLeading(std::string_view line) {
   return line.substr(i);
 }
 
-// The name of a section line "[name]" (trimmed); the line must start with '['.
+// The name of a section line "[name]": the text between the brackets as it
+// stands, blanks included ("[ a ]" names " a "); only keys are trimmed. The
+// line must start with '['.
 std::string_view SectionName(std::string_view line) {
   std::string_view inner = line.substr(1);
   size_t close = inner.find(']');
   if (close != std::string_view::npos) inner = inner.substr(0, close);
-  return TrimmedView(inner);
+  return inner;
 }
 
 int CopyDefault(const char* defaultValue, std::span<char> buffer) {

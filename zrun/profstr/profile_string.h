@@ -2,7 +2,9 @@
 // files on DOS, with the same calling contract as the Windows profile-string
 // functions.
 //
-//   [section]          a section line (its name compared ignoring case)
+//   [section]          a section line: its name is the text between the
+//                      brackets as it stands ("[ a ]" names " a "),
+//                      compared ignoring case
 //   key=value          an entry of the section above it
 //   ;comment           a comment line
 //

@@ -152,9 +152,46 @@ TEST(ProfileSession, StoppedDuringTheBroadcastsLeavesNoBatchFileToRun) {
   // The key script ends while the broadcasts are shown: the platform ends ZAVEL_P there.
   const RunResult r = ws.Command("CALL C:\\SESSION.BAT", Options(ws, "guest{Enter}{Enter}"));
   EXPECT_NE(r.exitCode, 0);
-  const std::string batch = ws.ReadFile("C:\\TEMP\\ZAVEL_O.BAT").value_or("");
-  EXPECT_EQ(batch.find("Welcome to the ACME"), std::string::npos) << batch;
-  EXPECT_EQ(batch.find("FS1 moves"), std::string::npos) << batch;
+  // Neither the broadcast text nor the last session's batch file is left to run.
+  EXPECT_FALSE(ws.FileExists("C:\\TEMP\\ZAVEL_O.BAT")) << ws.ReadFile("C:\\TEMP\\ZAVEL_O.BAT").value_or("");
+}
+
+TEST(ProfileSession, EscInTheLoginDialogStartsAnAttemptOnBlankFields) {
+  Workstation ws = MakeWorkstation();
+  // Esc in the id field, then Esc in the password field: each beeps and
+  // starts again with both fields blank; then GUEST logs in.
+  RunOptions options = Options(ws,
+      "abcdefgh{Esc}guest{snap id}{Enter}sec{Esc}{snap blank}guest{Enter}{Enter}{Enter}{Enter}d{Enter}");
+  options.env["ZDOS_BELLS"] = ws.Dir() + "/bells";
+  const RunResult r = ws.Command("CALL C:\\SESSION.BAT", options);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  const Screen id = Snap(ws, "id");
+  EXPECT_NE(id.Row(11).find("guest   "), std::string::npos) << id.Text();
+  EXPECT_FALSE(id.Contains("fgh")) << id.Text();
+  const Screen blank = Snap(ws, "blank");
+  EXPECT_FALSE(blank.Contains("guest")) << blank.Text();
+  EXPECT_FALSE(blank.Contains("***")) << blank.Text();
+  EXPECT_EQ(ReadHost(ws.Dir() + "/bells"), "2\n");
+  EXPECT_NE(ws.ReadFile("C:\\TEMP\\ZAVEL_O.BAT").value_or("").find("SET Z_PROFILE=GUEST"), std::string::npos);
+}
+
+TEST(ProfileSession, LongOptionTextsAndStationAreShownWhole) {
+  Workstation ws = MakeWorkstation();
+  const std::string text = "Word processing with the shared templates of the legal department";  // 66
+  ws.WriteFile("F:\\PUBLIC\\CFG\\ZAVEL.PRO", "*^W " + text + "\r\nECHO WP\r\n");
+  const std::string station = "WORKSTATION-IN-THE-NORTH-WING-SECOND-FLOOR-42";  // 45
+  std::string batch = ws.ReadFile("C:\\SESSION.BAT").value_or("");
+  batch.replace(batch.find("Z_STATION=PC01"), 14, "Z_STATION=" + station);
+  ws.WriteFile("C:\\SESSION.BAT", batch);
+  const RunResult r = ws.Command("CALL C:\\SESSION.BAT", Options(ws, "guest{Enter}{Enter}{Enter}{snap pl}w{Enter}d{Enter}"));
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  const Screen pl = Snap(ws, "pl");
+  // The option line runs from column 20 over the window's edge to the screen's: 61 of its 69 characters.
+  const std::string row10 = pl.Row(10);
+  EXPECT_EQ(row10.substr(row10.size() - 61), "W) " + text.substr(0, 58)) << pl.Text();
+  // The station text ends at column 78, whatever it covers of the title.
+  const std::string row2 = pl.Row(2);
+  EXPECT_EQ(row2.substr(row2.size() - station.size() - 7), "P# " + station + " \xe2\x94\x82") << row2;
 }
 
 }  // namespace

@@ -45,8 +45,11 @@ TEST(ProfileSettings, BadExpressionsEndWithTheirExitCodes) {
   for (const auto& c : cases) {
     Workstation ws = MakeWorkstation();
     ws.WriteFile("C:\\DIVUZEDA.INI", std::string("[Session Startup]\r\nExprEval=") + c.expression + "\r\n");
+    ws.WriteFile("C:\\ZAVEL_O.BAT", "REM the last session\r\n");
     const RunResult r = ws.Run("C:\\ZAVEL_P.EXE", {}, Keys(""));
     EXPECT_EQ(r.exitCode, c.exitCode) << c.expression << "\n" << r.screen.Text();
+    // The last session's batch file is gone, so a caller that runs it anyway runs nothing old.
+    EXPECT_FALSE(ws.FileExists("C:\\ZAVEL_O.BAT")) << c.expression;
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "ERROR(zavel_p) : %03d-", c.exitCode);
     EXPECT_TRUE(r.screen.Contains(prefix)) << r.screen.Text();

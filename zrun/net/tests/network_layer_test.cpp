@@ -142,6 +142,21 @@ TEST_F(NetworkLayerTest, GroupListIsBuiltOnce) {
   EXPECT_EQ(MatchGroups("GUESTS"), 0);
 }
 
+TEST_F(NetworkLayerTest, EmptyGroupListIsBuiltAgain) {
+  table.enumUserGroups = FakeNetwork::Groups;
+  table.matchGroups = DefaultMatchGroups;
+  Start();
+  EXPECT_STREQ(GetGroupList(), "");
+  EXPECT_EQ(MatchGroups("STAFF"), 0);
+  // The user joins a group later in the run: the next questions see it.
+  FakeNetwork::groups = {"STAFF"};
+  EXPECT_STREQ(GetGroupList(), "STAFF");
+  EXPECT_EQ(MatchGroups("STAFF"), 1);
+  EXPECT_EQ(FakeNetwork::groupCalls, 3);  // asked again while empty, then kept
+  EXPECT_STREQ(GetGroupList(), "STAFF");
+  EXPECT_EQ(FakeNetwork::groupCalls, 3);
+}
+
 TEST_F(NetworkLayerTest, FailedGroupEnumerationIsAskedAgain) {
   table.enumUserGroups = FakeNetwork::Groups;
   FakeNetwork::groups = {"PARTIAL"};

@@ -39,7 +39,8 @@ TEST(ReadProfileString, Values) {
       {"a line without = is no entry", "[a]\r\nk\r\nk=3\r\n", "a", "k", "3"},
       {"LF line ends and leading blanks", "  [a]\n\t  k=4\n", "a", "k", "4"},
       {"1Ah ends the text", "[a]\r\n\x1Ak=5\r\n", "a", "k", "DEF"},
-      {"blanks inside the brackets", "[ a ]\r\nk=6\r\n", "a", "k", "6"},
+      {"blanks inside the brackets belong to the name", "[ a ]\r\nk=6\r\n", " a ", "k", "6"},
+      {"a name with blanks is another section", "[ a ]\r\nk=6\r\n", "a", "k", "DEF"},
       {"a [ inside another section's value starts nothing", "[x]\r\nv=[a]\r\nk=7\r\n[a]\r\nk=8\r\n", "a", "k",
        "8"},
   };
@@ -116,6 +117,10 @@ TEST(WriteProfileString, Rewrites) {
        "\r\n[one]\r\na=1\r\n;note\r\nb = 2\r\n\r\n[two]\r\nc=3\r\n"},
       {"lines before the first section stay", "x=1\n[s]\nk=2\n", "s", "k", "3",
        "x=1\r\n\r\n[s]\r\nk=3\r\n"},
+      {"a section name with blanks is not the name without them", "[ s ]\r\nk=2\r\n", "s", "k", "3",
+       "\r\n[ s ]\r\nk=2\r\n\r\n[s]\r\nk=3\r\n"},
+      {"a section name with blanks is written as it stands", "[ s ]\r\nk=2\r\n", " s ", "k", "3",
+       "\r\n[ s ]\r\nk=3\r\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RewriteProfileText(c.before, c.section, c.key, c.value), c.after) << c.name;
