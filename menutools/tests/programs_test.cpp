@@ -4,16 +4,15 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include <unistd.h>
 
 #include "menutools/compiler/menu_compiler.h"
+#include "platform/testing/terminal_pane.h"
 #include "platform/testing/workstation_fixture.h"
 
 namespace {
@@ -326,47 +325,26 @@ TEST(MenuPrograms, UsageAndExitCodes) {
 
 // The masked password prompt in a real terminal: zdos draws the session in a
 // tmux pane and the keys are typed into it.
-std::string TmuxPath() {
-  for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
-    std::string candidate = std::string(dir) + "/tmux";
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
 TEST(MenuCompInTerminal, PasswordPromptShowsStarsOnly) {
-  const std::string tmux = TmuxPath();
-  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  if (!zdos_test::TerminalPane::Available()) GTEST_SKIP() << "tmux is not installed";
   Workstation ws = MenuWorkstation();
   ws.WriteFile("C:\\MENUS\\T.SRC", kGoodSource);
-  const std::string name = "menucomp" + std::to_string(::getpid());
-  auto tmuxRun = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), tmux);
-    return zdos_test::RunProcess(args, {}, "", 10);
-  };
   const std::string command = Workstation::BinDir() + "/zdos run " + ws.Dir() +
                               " 'C:\\BIN\\MENUCOMP.EXE' 'C:\\MENUS\\T.SRC' -p; echo MENUCOMP-EXIT-$?; sleep 30";
-  tmuxRun({"kill-session", "-t", name});
-  ASSERT_EQ(tmuxRun({"new-session", "-d", "-s", name, "-x", "80", "-y", "25", command}).exitCode, 0);
-  auto capture = [&] { return tmuxRun({"capture-pane", "-p", "-t", name}).out; };
-  auto waitFor = [&](const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
-      if (capture().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  };
-  EXPECT_TRUE(waitFor("Enter Password:")) << capture();
-  tmuxRun({"send-keys", "-t", name, "-l", "ab c"});  // the blank is refused
-  EXPECT_TRUE(waitFor("Enter Password:  ***")) << capture();
-  tmuxRun({"send-keys", "-t", name, "BSpace"});
-  tmuxRun({"send-keys", "-t", name, "-l", "d"});
-  tmuxRun({"send-keys", "-t", name, "Enter"});
-  EXPECT_TRUE(waitFor("MENUCOMP-EXIT-0")) << capture();
-  const std::string screen = capture();
-  EXPECT_NE(screen.find("Menu File is password protected."), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("abd"), std::string::npos) << "the password is never shown";
-  tmuxRun({"kill-session", "-t", name});
+  {
+    zdos_test::TerminalPane pane(command);
+    ASSERT_TRUE(pane.Started());
+    EXPECT_TRUE(pane.WaitFor("Enter Password:")) << pane.Capture();
+    pane.Type("ab c");  // the blank is refused
+    EXPECT_TRUE(pane.WaitFor("Enter Password:  ***")) << pane.Capture();
+    pane.Keys("BSpace");
+    pane.Type("d");
+    pane.Keys("Enter");
+    EXPECT_TRUE(pane.WaitFor("MENUCOMP-EXIT-0")) << pane.Capture();
+    const std::string screen = pane.Capture();
+    EXPECT_NE(screen.find("Menu File is password protected."), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("abd"), std::string::npos) << "the password is never shown";
+  }
 
   // The password typed was "abd": the decompiler accepts it.
   RunResult r = Decompile(ws, "C:\\MENUS\\T.DAT", "ABD{Enter}");

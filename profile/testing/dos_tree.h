@@ -5,16 +5,20 @@
 
 #include <string>
 
+#include "platform/testing/dos_tree.h"
+
 namespace profile_test {
 
+const zdos_test::DosTree& Tree();
+
 // The host directory holding C/ and D/.
-const std::string& Root();
+inline const std::string& Root() { return Tree().Root(); }
 // A new empty directory (a DOS path such as "C:\\T1"); returns the DOS path.
-std::string FreshDirectory(const std::string& dosPath);
+inline std::string FreshDirectory(const std::string& dosPath) { return Tree().FreshDirectory(dosPath); }
 // Host file behind a DOS path on C: or D: ("C:\\T1\\ZAVEL.PRO").
-std::string HostPath(const std::string& dosPath);
-void WriteDosFile(const std::string& dosPath, const std::string& bytes);
-std::string ReadDosFile(const std::string& dosPath);
-bool DosFileExists(const std::string& dosPath);
+inline std::string HostPath(const std::string& dosPath) { return Tree().HostPath(dosPath); }
+inline void WriteDosFile(const std::string& dosPath, const std::string& bytes) { Tree().WriteDosFile(dosPath, bytes); }
+inline std::string ReadDosFile(const std::string& dosPath) { return Tree().ReadDosFile(dosPath); }
+inline bool DosFileExists(const std::string& dosPath) { return Tree().DosFileExists(dosPath); }
 
 }  // namespace profile_test

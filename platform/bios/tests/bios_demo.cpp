@@ -17,21 +17,14 @@
 #include "platform/interrupts.h"
 #include "platform/probes.h"
 #include "platform/program.h"
+#include "platform/testing/registers.h"
 #include "platform/video.h"
 
 namespace {
 
-zdos::MachineImage& Image() { return zdos::MachineImage::Current(); }
+using zdos_test::Interrupt;
 
-zdos::Regs Int(uint8_t n, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-  zdos::Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  r.dx = dx;
-  zdos::Int86(n, r);
-  return r;
-}
+zdos::MachineImage& Image() { return zdos::MachineImage::Current(); }
 
 uint16_t Block(uint16_t paragraphs) {
   uint16_t seg = 0;
@@ -46,7 +39,7 @@ std::string Hex(unsigned v, int digits) {
 }
 
 int VideoCode() {
-  zdos::Regs dcc = Int(0x10, 0x1A00);
+  zdos::Regs dcc = Interrupt(0x10, 0x1A00);
   if (dcc.al() == 0x1A) {
     switch (dcc.bl()) {
       case 0: return 0;
@@ -60,10 +53,10 @@ int VideoCode() {
       default: return 8;
     }
   }
-  zdos::Regs ega = Int(0x10, 0x1200, 0x0010);
+  zdos::Regs ega = Interrupt(0x10, 0x1200, 0x0010);
   int code;
   if (ega.bl() == 0x10) {
-    int bits = (Int(0x11, 0).ax >> 4) & 3;
+    int bits = (Interrupt(0x11, 0).ax >> 4) & 3;
     code = bits == 3 ? 1 : bits == 0 ? 0 : 8;
   } else {
     code = ega.bh() ? 2 : 9;
@@ -93,23 +86,23 @@ int Survey() {
   out += "video=" + std::to_string(VideoCode());
   int cpu = ProcessorClass();
   out += " cpu=" + std::to_string(cpu);
-  uint16_t equipment = Int(0x11, 0).ax;
+  uint16_t equipment = Interrupt(0x11, 0).ax;
   out += " math=" + std::to_string((equipment >> 1) & 1) + " game=" + std::to_string((equipment >> 12) & 1);
-  bool mouse = !Image().ReadFarPtr(0, 0x33 * 4).IsNull() && Int(0x33, 0).ax != 0;
+  bool mouse = !Image().ReadFarPtr(0, 0x33 * 4).IsNull() && Interrupt(0x33, 0).ax != 0;
   out += " mouse=" + std::to_string(mouse);
   uint16_t info = 0;
   bool ems = zdos::ProbeDevice("EMMXXXX0", info) == 0 && (info & 0x80) && !Image().ReadFarPtr(0, 0x67 * 4).IsNull() &&
-             Int(0x67, 0x4000).ah() == 0;
+             Interrupt(0x67, 0x4000).ah() == 0;
   out += " ems=" + std::to_string(ems);
   if (cpu >= 2) {
-    zdos::Regs x = Int(0x15, 0x8800);
+    zdos::Regs x = Interrupt(0x15, 0x8800);
     out += " xms=" + (!x.carry() && x.ax ? std::to_string(x.ax) : std::string("none"));
   } else {
     out += " xms=none";
   }
-  out += " kb=" + std::to_string(Int(0x12, 0).ax);
-  out += " ipx=" + std::to_string(Int(0x2F, 0x7A00).al() == 0xFF);
-  uint8_t vines = Int(0x2F, 0xD701, 0).bl();
+  out += " kb=" + std::to_string(Interrupt(0x12, 0).ax);
+  out += " ipx=" + std::to_string(Interrupt(0x2F, 0x7A00).al() == 0xFF);
+  uint8_t vines = Interrupt(0x2F, 0xD701, 0).bl();
   out += " vines=" + Hex(vines, 1);
   if (vines >= 0x60 && vines <= 0x66) {
     zdos::FarPtr v = Image().ReadFarPtr(0, uint16_t(vines * 4));
@@ -198,15 +191,15 @@ void Put(int row, int col, const std::string& text, uint8_t attr) {
 }
 
 int Screen() {
-  Int(0x10, 0x0600, 0x1F00, 0x0000, 0x184F);  // clear in white on blue
+  Interrupt(0x10, 0x0600, 0x1F00, 0x0000, 0x184F);  // clear in white on blue
   Put(1, 9, "\xC9" + std::string(29, '\xCD') + "\xBB", 0x1E);
   for (int row = 2; row < 5; ++row) Put(row, 9, "\xBA" + std::string(29, ' ') + "\xBA", 0x1E);
   Put(5, 9, "\xC8" + std::string(29, '\xCD') + "\xBC", 0x1E);
   Put(3, 14, "Hello DOS \xB0\xB1\xB2", 0x1F);
   Put(24, 0, " Esc=Quit ", 0x70);
-  Int(0x10, 0x0200, 0, 0, 0x0C02);  // cursor to row 13, column 3
+  Interrupt(0x10, 0x0200, 0, 0, 0x0C02);  // cursor to row 13, column 3
   for (;;) {
-    uint16_t key = Int(0x16, 0x0000).ax;
+    uint16_t key = Interrupt(0x16, 0x0000).ax;
     if ((key & 0xFF) == 27) break;
     Put(9, 1, "key=" + Hex(key, 4), 0x4F);
   }
@@ -227,7 +220,7 @@ int main(int argc, char** argv) {
   }
   if (what == "keys" && args.size() > 2) {
     std::string out;
-    for (int i = 0, n = std::stoi(args[2]); i < n; ++i) out += Hex(Int(0x21, 0x0700).al(), 2) + " ";
+    for (int i = 0, n = std::stoi(args[2]); i < n; ++i) out += Hex(Interrupt(0x21, 0x0700).al(), 2) + " ";
     dos::WriteConsole(out + "\r\n");
     if (args.size() > 3) {
       int code = -1;
@@ -238,7 +231,7 @@ int main(int argc, char** argv) {
   }
   if (what == "wait") {
     for (;;) {
-      zdos::Regs r = Int(0x21, 0x0600, 0, 0, 0x00FF);
+      zdos::Regs r = Interrupt(0x21, 0x0600, 0, 0, 0x00FF);
       if (!r.zero()) return 0;
     }
   }

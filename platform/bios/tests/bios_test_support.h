@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine_image.h"
 #include "platform/platform_init.h"
+#include "platform/testing/registers.h"
 #include "platform/video.h"
 
 namespace bios_test {
@@ -39,13 +40,7 @@ inline void ClearRing() {
 
 inline zdos::Regs Int(uint8_t n, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
   Image();
-  zdos::Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  r.dx = dx;
-  zdos::Int86(n, r);
-  return r;
+  return zdos_test::Interrupt(n, ax, bx, cx, dx);
 }
 
 // Row `row` (0-based) of the active page as CP437 bytes.

@@ -133,11 +133,7 @@ namespace {
 
 // The driver itself; the private image of these tests has no INT 33h vector.
 zdos::Regs Mouse(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-  zdos::Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  r.dx = dx;
+  zdos::Regs r = zdos_test::Registers(ax, bx, cx, dx);
   zdos::bios::MouseInterrupt(r);
   return r;
 }

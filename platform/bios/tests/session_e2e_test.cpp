@@ -11,11 +11,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
+
+#include "platform/testing/terminal_pane.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using zdos_test::TerminalPane;
 
 const std::string kDemo = ZAVEL_BIN_DIR "/../tests/bios_demo";
 
@@ -171,54 +173,13 @@ TEST_F(Session, PipedInputFeedsBufferedLineInput) {
   EXPECT_EQ(last.out.find("zdos:"), std::string::npos) << last.out;
 }
 
-// A tmux server of its own running one command in a pane of the given size.
-class Tmux {
- public:
-  // The server's socket lies in `dir`, so it goes away with the test's files.
-  Tmux(const fs::path& dir, const std::string& command, int columns, int rows)
-      : prefix_("tmux -S " + (dir / "tmux.socket").string() + " ") {
-    std::string cmd = prefix_ + "new-session -d -s t -x " + std::to_string(columns) + " -y " +
-                      std::to_string(rows) + " \"" + command + "\"";
-    started_ = std::system(cmd.c_str()) == 0;
-  }
-  ~Tmux() { std::system((prefix_ + "kill-server 2>/dev/null").c_str()); }
-  bool Started() const { return started_; }
-  void Keys(const std::string& keys) { std::system((prefix_ + "send-keys -t t " + keys).c_str()); }
-  void Resize(int columns, int rows) {
-    std::system((prefix_ + "resize-window -t t -x " + std::to_string(columns) + " -y " + std::to_string(rows))
-                    .c_str());
-  }
-  std::string Capture(bool colours) {
-    std::string out;
-    FILE* p = ::popen((prefix_ + "capture-pane -t t -p" + (colours ? " -e" : "")).c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-    return out;
-  }
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
-      if (Capture(false).find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
- private:
-  std::string prefix_;
-  bool started_ = false;
-};
-
-bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
-
 // The real terminal: the demo in an 80x25 tmux pane, keys sent through tmux.
 TEST_F(Session, FullScreenProgramInARealTerminal) {
-  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!TerminalPane::Available()) GTEST_SKIP() << "tmux is not installed";
   std::string done = (dir_ / "done").string();
-  Tmux tmux(dir_, "cd " + dir_.string() + " && ZDOS_WORKSTATION=" + dir_.string() + " " + kDemo + " screen; echo \\$? > " +
-                done + "; sleep 30",
-            80, 25);
+  TerminalPane tmux("cd " + dir_.string() + " && ZDOS_WORKSTATION=" + dir_.string() + " " + kDemo + " screen; echo $? > " +
+                        done + "; sleep 30",
+                    80, 25);
   ASSERT_TRUE(tmux.Started());
   EXPECT_TRUE(tmux.WaitFor("Hello DOS")) << tmux.Capture(false);
   tmux.Keys("x");
@@ -238,14 +199,14 @@ TEST_F(Session, FullScreenProgramInARealTerminal) {
   EXPECT_NE(coloured.find("41mkey=4800"), std::string::npos) << coloured;
 
   tmux.Keys("Escape");
-  for (int i = 0; i < 100 && !fs::exists(done); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  zdos_test::WaitUntil([&] { return fs::exists(done); });
   EXPECT_EQ(ReadAll(done), "0\n") << "Esc ends the program after the short wait for a sequence";
 }
 
 TEST_F(Session, SmallTerminalGetsANoticeUntilItGrows) {
-  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-  Tmux tmux(dir_, "cd " + dir_.string() + " && ZDOS_WORKSTATION=" + dir_.string() + " " + kDemo + " screen; sleep 30", 60,
-            20);
+  if (!TerminalPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  TerminalPane tmux("cd " + dir_.string() + " && ZDOS_WORKSTATION=" + dir_.string() + " " + kDemo + " screen; sleep 30",
+                    60, 20);
   ASSERT_TRUE(tmux.Started());
   EXPECT_TRUE(tmux.WaitFor("the screen needs 80x25; this terminal is 60x20")) << tmux.Capture(false);
   EXPECT_EQ(tmux.Capture(false).find("Hello DOS"), std::string::npos);

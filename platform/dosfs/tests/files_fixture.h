@@ -5,14 +5,18 @@
 
 #include <string>
 
+#include "platform/testing/dos_tree.h"
+
 namespace dosfs_test {
 
+const zdos_test::DosTree& Tree();
+
 // The host directory holding C/, D/, net/SRV/VOL and outside/.
-const std::string& Root();
+inline const std::string& Root() { return Tree().Root(); }
 // A new empty directory C:\NAME for one test; returns "C:\\NAME".
-std::string FreshDirectory(const std::string& name);
-void WriteHost(const std::string& hostPath, const std::string& bytes);
-std::string ReadHost(const std::string& hostPath);
-bool HostExists(const std::string& hostPath);
+inline std::string FreshDirectory(const std::string& name) { return Tree().FreshDirectory("C:\\" + name); }
+inline void WriteHost(const std::string& hostPath, const std::string& bytes) { zdos_test::WriteHostFile(hostPath, bytes); }
+inline std::string ReadHost(const std::string& hostPath) { return zdos_test::ReadHostFile(hostPath); }
+inline bool HostExists(const std::string& hostPath) { return zdos_test::HostEntryExists(hostPath); }
 
 }  // namespace dosfs_test

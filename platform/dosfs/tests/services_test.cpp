@@ -13,6 +13,7 @@
 #include "platform/dosfs/tests/files_fixture.h"
 #include "platform/interrupts.h"
 #include "platform/machine_image.h"
+#include "platform/testing/registers.h"
 
 using namespace dosfs_test;
 
@@ -21,11 +22,7 @@ namespace {
 // A scratch buffer in conventional memory for register-form calls.
 constexpr uint16_t kBufferSegment = 0x9000;
 
-zdos::Regs Dos(uint16_t ax, zdos::Regs r = {}) {
-  r.ax = ax;
-  zdos::Int86(0x21, r);
-  return r;
-}
+zdos::Regs Dos(uint16_t ax, zdos::Regs r = {}) { return zdos_test::Interrupt(0x21, ax, r); }
 
 std::string Asciz(uint16_t seg, uint16_t off) {
   return reinterpret_cast<const char*>(zdos::MachineImage::Current().At(seg, off));

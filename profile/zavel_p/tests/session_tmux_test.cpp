@@ -3,68 +3,22 @@
 // back at each screen.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <string>
-#include <thread>
 
+#include "platform/testing/terminal_pane.h"
 #include "profile/zavel_p/tests/profile_workstation.h"
 
 namespace {
 
-std::string TmuxPath() {
-  const char* path = std::getenv("PATH");
-  const std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= dirs.size();) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(start, end - start) + "/tmux";
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
-
-class TmuxPane {
- public:
-  TmuxPane(std::string tmux, const std::string& command)
-      : tmux_(std::move(tmux)), name_("zavelp" + std::to_string(::getpid())) {
-    Tmux({"kill-session", "-t", name_});
-    started_ = Tmux({"new-session", "-d", "-s", name_, "-x", "80", "-y", "25", command}).exitCode == 0;
-  }
-  ~TmuxPane() { Tmux({"kill-session", "-t", name_}); }
-  bool Started() const { return started_; }
-  void Keys(const std::string& keys) { Tmux({"send-keys", "-t", name_, keys}); }
-  void Type(const std::string& text) { Tmux({"send-keys", "-t", name_, "-l", text}); }
-  std::string Capture() { return Tmux({"capture-pane", "-p", "-t", name_}).out; }
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (Capture().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
- private:
-  zdos_test::RunResult Tmux(std::vector<std::string> args) {
-    args.insert(args.begin(), tmux_);
-    return zdos_test::RunProcess(args, {}, "", 10);
-  }
-  std::string tmux_;
-  std::string name_;
-  bool started_ = false;
-};
+using zdos_test::TerminalPane;
 
 TEST(ProfileInTerminal, SessionFromLoginToTheMenuRuntime) {
-  const std::string tmux = TmuxPath();
-  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  if (!TerminalPane::Available()) GTEST_SKIP() << "tmux is not installed";
   zdos_test::Workstation ws = profile_test::MakeWorkstation();
   const std::string bin = zdos_test::Workstation::BinDir();
   const std::string command = "env ZDOS_BIN=" + bin + " ZDOS_CLOCK=2001-01-05T09:30:00 " + bin + "/zdos run " +
                               ws.Dir() + " 'CALL C:\\SESSION.BAT'; echo SESSION-EXIT-$?; sleep 30";
-  TmuxPane pane(tmux, command);
+  TerminalPane pane(command);
   ASSERT_TRUE(pane.Started());
 
   // Without a message catalogue the program says so and waits for a key.
