@@ -53,6 +53,7 @@ class Decompiler {
 
   std::span<const uint8_t> body_;
   size_t pos_ = 0;
+  bool openingComment_ = true;  // the opening comment line still waits for its end
 };
 
 bool Decompiler::Run(std::string& out) {
@@ -62,6 +63,13 @@ bool Decompiler::Run(std::string& out) {
     if (read == fmt::RecordRead::kEnd) return true;
     if (read == fmt::RecordRead::kOverrun) return false;
     pos_ += r.size();
+    // The ";Default Opening Menu" line is written without its line end, which
+    // a MENU line supplies by starting with one; before any other statement
+    // (an ITEM or a command ahead of the first MENU) it is ended here.
+    if (openingComment_ && r.type != fmt::kFilePassword) {
+      if (r.type != fmt::kMenuRecord) out += "\n";
+      openingComment_ = false;
+    }
     std::string text = Text(r.payload);
     switch (r.type) {
       case fmt::kMenuRecord:

@@ -103,6 +103,30 @@ TEST(DecompilerRoundTrip, CommentBlock) {
   EXPECT_EQ(padded(";*"), ";*" + blanks + "*\n");  // every framed line is 71 characters
 }
 
+// Items and commands ahead of the first MENU (the compiler takes them) start
+// on a line of their own, not on the opening comment line.
+TEST(DecompilerRoundTrip, StatementsBeforeTheFirstMenuKeepTheirLines) {
+  for (const char* source : {"ITEM A\nEXEC a\nMENU 01,M\nITEM B\nEXEC b\n", "EXEC a\nMENU 01,M\nITEM B\nEXEC b\n",
+                             "ITEM A\nEXEC a\n"}) {
+    CompileOutput first = Compile(source);
+    ASSERT_EQ(first.errorCount, 0) << source << first.messages[0];
+    DecompileOutput text = Decompile(first.bytes);
+    ASSERT_EQ(text.result, kDecompiled);
+    EXPECT_NE(text.source.find(";Default Opening Menu\n"), std::string::npos) << text.source;
+    CompileOutput second = Compile(text.source);
+    ASSERT_EQ(second.errorCount, 0) << second.messages[0];
+    EXPECT_EQ(Body(second.bytes), Body(first.bytes)) << text.source;
+  }
+  // A password record ahead of the first MENU changes nothing: the MENU line ends the comment.
+  CompileOptions protect;
+  protect.passwordProtect = true;
+  std::string source = Decompile(Compile("MENU 01,M\nITEM B\nEXEC b\n", protect).bytes, [](std::string& typed) {
+                         typed.clear();
+                         return true;
+                       }).source;
+  EXPECT_NE(source.find(";Default Opening Menu\nMENU 01,M { }\n"), std::string::npos) << source;
+}
+
 // Only the qualifier lists print a blank as '~'; an icon path and the FILE=,
 // DIR= and CONTEXT= texts keep their blanks in double quotes and come back
 // byte for byte.
