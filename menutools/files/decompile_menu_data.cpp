@@ -7,6 +7,35 @@
 
 namespace menutools {
 
+namespace {
+
+namespace fmt = menudata::format;
+
+// Reads the menu data file into `bytes`: kDecompiled, kCannotOpen, or
+// kNotMenuFile for a file of 64 KB or more. The size is checked before
+// anything is read, and the read is bounded as well, should the file grow
+// meanwhile.
+int ReadMenuDataFile(const std::string& path, std::string& bytes) {
+  dos::File file;
+  if (file.Open(path, dos::OpenMode::kRead) != dos::kOk) return kCannotOpen;
+  const long size = file.Size();
+  if (size < 0) return kCannotOpen;
+  if (size > long(fmt::kMaxFileSize)) return kNotMenuFile;
+  bytes.assign(size_t(fmt::kMaxFileSize) + 1, '\0');
+  size_t have = 0;
+  while (have < bytes.size()) {
+    const long n = file.Read({reinterpret_cast<uint8_t*>(bytes.data()) + have, bytes.size() - have});
+    if (n < 0) return kCannotOpen;
+    if (n == 0) break;
+    have += size_t(n);
+  }
+  if (have > fmt::kMaxFileSize) return kNotMenuFile;
+  bytes.resize(have);
+  return kDecompiled;
+}
+
+}  // namespace
+
 DecompileRun DecompileMenuData(const std::string& name, const PasswordPrompt& prompt) {
   DecompileRun run;
   run.inputPath = UpperCase(WithDefaultExtension(WithCurrentDirectory(name), ".DAT"));
@@ -14,10 +43,8 @@ DecompileRun DecompileMenuData(const std::string& name, const PasswordPrompt& pr
   const std::string backupPath = WithExtension(run.inputPath, ".BAK");
 
   std::string bytes;
-  if (dos::ReadFile(run.inputPath, bytes) != dos::kOk) {
-    run.result = kCannotOpen;
-    return run;
-  }
+  run.result = ReadMenuDataFile(run.inputPath, bytes);
+  if (run.result != kDecompiled) return run;
 
   DecompileOutput output = DecompileMenuBytes({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()},
                                               run.sourcePath, prompt);

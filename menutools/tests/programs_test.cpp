@@ -281,6 +281,42 @@ TEST(MenuDcmpProgram, BadFilesTouchNoSource) {
   EXPECT_NE(r.out.find("001-Can't locate file\n"), std::string::npos) << r.out;
 }
 
+// The size is checked before anything is read, and only a regular file is
+// read: a huge file is "not a Zavel file" at once, and a device or a FIFO
+// behind the name is not a file that can be opened (no endless read, no wait
+// for a writer). None of them touches the source.
+TEST(MenuDcmpProgram, HugeFilesDevicesAndFifosAreNotRead) {
+  Workstation ws = MenuWorkstation();
+  ws.WriteFile("C:\\MENUS\\M.SRC", "current source");
+  const std::string huge = ws.HostPath("C:\\MENUS\\HUGE.DAT");
+  std::ofstream(huge, std::ios::binary) << "Zavel Menu System v5.10 06/15/95 13:45:07\x1a";
+  std::filesystem::resize_file(huge, uint64_t(1) << 36);  // sparse: 64 GB of nothing
+  ws.WriteFile("C:\\MENUS\\EDGE.DAT", std::string("Zavel Menu System v5.10 06/15/95 13:45:07\x1a") +
+                                              std::string(65536 - 42, '\0'));
+  std::filesystem::create_symlink("/dev/zero", ws.HostPath("C:\\MENUS\\ZERO.DAT"));
+  ASSERT_EQ(mkfifo(ws.HostPath("C:\\MENUS\\PIPE.DAT").c_str(), 0600), 0);
+
+  struct Case {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"C:\\MENUS\\HUGE.DAT", "003-Not a Zavel file"},
+      {"C:\\MENUS\\EDGE.DAT", "003-Not a Zavel file"},  // 64 KB exactly
+      {"C:\\MENUS\\ZERO.DAT", "001-Can't locate file"},
+      {"C:\\MENUS\\PIPE.DAT", "001-Can't locate file"},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    options.timeoutSeconds = 10;
+    RunResult r = ws.Run("C:\\BIN\\MENUDCMP.EXE", {c.name}, options);
+    EXPECT_FALSE(r.timedOut) << c.name;
+    EXPECT_EQ(r.exitCode, 1) << c.name << r.err;
+    EXPECT_NE(r.out.find(std::string(c.message) + "\n"), std::string::npos) << c.name << r.out << r.err;
+  }
+  EXPECT_EQ(ws.ReadFile("C:\\MENUS\\M.SRC"), "current source");
+  EXPECT_FALSE(ws.FileExists("C:\\MENUS\\HUGE.SRC"));
+}
+
 // The new source cannot be written although the old one can be renamed: the
 // host refuses the temporary file's longer path beside a source that sits
 // deep in the host's tree (as a full disk would refuse its bytes). The user's

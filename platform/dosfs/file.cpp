@@ -112,11 +112,21 @@ int File::Open(const std::string& path, OpenMode mode, Translation t) {
   if (!where.exists || HasWildcard(where.name)) return kFileNotFound;
   struct stat st;
   if (stat(where.host.c_str(), &st) != 0) return DosErrorFromErrno(errno, kFileNotFound);
-  if (S_ISDIR(st.st_mode)) return kAccessDenied;
+  // A DOS drive holds files and directories: a directory, and a FIFO, socket
+  // or device behind a name, cannot be opened as a file.
+  if (!S_ISREG(st.st_mode)) return kAccessDenied;
   if (mode != OpenMode::kRead && IsReadOnlyMode(st.st_mode)) return kAccessDenied;
   int flags = mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
   int fd;
-  if (int error = OpenHost(where.host, flags, 0, fd)) return error;
+  // Non-blocking, so that a name that became a FIFO since the stat does not
+  // wait for a writer; what was opened is checked again.
+  if (int error = OpenHost(where.host, flags | O_NONBLOCK, 0, fd)) return error;
+  struct stat opened;
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    close(fd);
+    return kAccessDenied;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   translation_ = t;
   return kOk;
