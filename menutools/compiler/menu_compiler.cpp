@@ -197,6 +197,7 @@ class Compiler {
   std::string& bytes_ = out_.bytes;
   std::vector<std::string> errorList_;
   uint16_t line_ = 0;
+  bool sizeReported_ = false;  // error 020 was raised before a statement
 
   struct TableEntry {
     int number;
@@ -237,7 +238,10 @@ CompileOutput Compiler::Run(const fmt::HeaderStamp& stamp) {
   while (true) {
     std::optional<std::string> statement = NextStatement();
     if (!statement) break;
-    if (bytes_.size() > fmt::kCompilerSizeLimit) AddError(kFileTooLarge);
+    if (bytes_.size() > fmt::kCompilerSizeLimit) {
+      AddError(kFileTooLarge);
+      sizeReported_ = true;
+    }
     if (out_.errorCount >= kErrorStopCount) {
       out_.stoppedEarly = true;
       break;
@@ -249,6 +253,9 @@ CompileOutput Compiler::Run(const fmt::HeaderStamp& stamp) {
     if (menuEmpty_) AddError(kMenuWithoutItem);
     if (awaitingCommand_ && !inSeparator_ && !inReference_) AddError(kItemWithoutCommand);
     Put(fmt::kEndByte);
+    // The size is checked before each statement; the last statement and the
+    // end byte can still take the file past the limit, where readers refuse it.
+    if (bytes_.size() > fmt::kCompilerSizeLimit && !sizeReported_) AddError(kFileTooLarge);
     CrossReferenceChecks();
   }
   if (encipher) fmt::Cipher(fmt::kWriterKeySet).Apply(bytes_, fmt::kHeaderSize);

@@ -373,6 +373,25 @@ TEST(CompilerLimits, FileSizeLimitAndWarnings) {
   ASSERT_GT(out.errorCount, 0);
   EXPECT_NE(out.messages.back().find("020-Menu data file is too large"), std::string::npos);
 
+  // The last statement and the end byte count too: the file must end at
+  // FFFEh bytes at most, so the end byte or the last EXEC crossing it is 020
+  // and nothing is written.
+  auto filled = [](size_t lastExec) {
+    std::string s = "MENU 01,Big\n";
+    for (int i = 0; i < 247; ++i) s += "ITEM I\nEXEC " + std::string(240, 'x') + "\n";
+    return s + "ITEM Last\nEXEC " + std::string(lastExec, 'y') + "\n";
+  };
+  const size_t atLimit = 100 + (fmt::kCompilerSizeLimit - Compile(filled(100)).bytes.size());
+  ASSERT_LT(atLimit + 5, fmt::kMaxPayload);
+  out = Compile(filled(atLimit));
+  EXPECT_EQ(out.errorCount, 0) << out.messages[0];
+  EXPECT_EQ(out.bytes.size(), fmt::kCompilerSizeLimit);
+  for (size_t over : {atLimit + 1, atLimit + 5}) {  // the end byte crosses; the EXEC itself crosses
+    out = Compile(filled(over));
+    EXPECT_EQ(ErrorNumbers(out), std::vector<int>{20}) << over;
+    EXPECT_TRUE(out.bytes.empty());
+  }
+
   // Warning 101 once for the 27th item; the DOS build does not count
   // SURFACE=WINDOWS items, the Windows build does not count SURFACE=DOS ones.
   source = "MENU 01,M\n";
