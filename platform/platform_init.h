@@ -1,5 +1,5 @@
 // How the parts of the platform are started. The core calls these in order;
-// each part defines its own (platform/bios defines the Bios ones, platform/dosfs
+// each part defines its own (platform/bios defines the Bios ones, platform/files
 // the file ones).
 #pragma once
 

@@ -20,7 +20,7 @@
 
 #include "platform/interrupts.h"
 #include "platform/program.h"
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/host_page.h"
+#include "platform/core/host_page.h"
 #include "platform/machine_image.h"
 
 namespace zdos::bios {

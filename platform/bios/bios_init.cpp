@@ -16,8 +16,8 @@
 #include "platform/bios/video_services.h"
 #include "platform/interrupts.h"
 #include "platform/platform_init.h"
-#include "platform/session_hooks.h"
-#include "platform/video.h"
+#include "platform/core/session_hooks.h"
+#include "platform/bios/video.h"
 
 namespace zdos::bios {
 

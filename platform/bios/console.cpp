@@ -13,7 +13,7 @@
 #include "platform/bios/video_services.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 
 namespace zdos::bios {
 

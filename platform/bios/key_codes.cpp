@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 
 namespace zdos::bios {
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 #include "platform/bios/cp437.h"
 #include "platform/bios/key_codes.h"
 

@@ -1,6 +1,6 @@
 // The keyboard ring and its sources (terminal, key script, piped stdin), and
 // INT 16h.
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -22,10 +22,10 @@
 #include "platform/bios/mouse.h"
 #include "platform/bios/terminal.h"
 #include "platform/bios/video_services.h"
-#include "platform/clock.h"
+#include "platform/files/clock.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 namespace zdos {
 

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/workstation.h"
-#include "platform/ascii_text.h"
+#include "platform/core/workstation.h"
+#include "platform/core/ascii_text.h"
 
 namespace zdos::bios {
 

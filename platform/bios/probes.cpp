@@ -8,14 +8,14 @@
 #include <cctype>
 #include <map>
 
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 #include "platform/bios/bios_area.h"
 #include "platform/bios/machine_facts.h"
 #include "platform/bios/probe_services.h"
 #include "platform/bios/terminal.h"
 #include "platform/bios/video_services.h"
 #include "platform/dos.h"
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 namespace zdos {
 

@@ -1,7 +1,7 @@
 #include "platform/bios/bios_area.h"
 #include "platform/bios/cp437.h"
 #include "platform/core/host_file.h"
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 namespace zdos {
 

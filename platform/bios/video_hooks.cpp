@@ -6,8 +6,8 @@
 
 #include "platform/dos.h"
 #include "platform/interrupts.h"
-#include "platform/session_hooks.h"
-#include "platform/video.h"
+#include "platform/core/session_hooks.h"
+#include "platform/bios/video.h"
 
 namespace zdos {
 

@@ -2,7 +2,7 @@
 
 #include "platform/bios/bios_area.h"
 #include "platform/bios/machine_facts.h"
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 namespace zdos::bios {
 

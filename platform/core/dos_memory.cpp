@@ -1,5 +1,5 @@
 // Typed views of MCBs, PSPs and environment blocks, and the MCB arena.
-#include "platform/dos_memory.h"
+#include "platform/core/dos_memory.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <set>
 
 #include "platform/core/session.h"
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 
 namespace zdos {
 

@@ -2,7 +2,7 @@
 #include "platform/core/process_state.h"
 #include "platform/core/session.h"
 #include "platform/dos.h"
-#include "platform/dos_memory.h"
+#include "platform/core/dos_memory.h"
 
 namespace dos {
 

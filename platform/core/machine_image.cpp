@@ -14,10 +14,10 @@
 #include <string>
 
 #include "platform/core/host_file.h"
-#include "platform/core/image_layout.h"
+#include "platform/process/image_layout.h"
 #include "platform/core/process_state.h"
 #include "platform/core/session.h"
-#include "platform/host_page.h"
+#include "platform/core/host_page.h"
 
 namespace zdos {
 

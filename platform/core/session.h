@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_page.h"
+#include "platform/core/host_page.h"
 #include "platform/machine_image.h"
 
 namespace zdos {

@@ -1,5 +1,5 @@
 // Handlers for the points of a program's life (start, around a child, exit).
-#include "platform/session_hooks.h"
+#include "platform/core/session_hooks.h"
 
 #include <array>
 #include <vector>

@@ -1,6 +1,6 @@
 // The workstation description: workstation.ini read into sections, and the
 // state directory beside it.
-#include "platform/workstation.h"
+#include "platform/core/workstation.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 #include "platform/core/host_file.h"
 
 namespace zdos {

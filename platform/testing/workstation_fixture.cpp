@@ -16,7 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 
 extern char** environ;
 

@@ -17,9 +17,9 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/dos_memory.h"
+#include "platform/core/dos_memory.h"
 #include "platform/interrupts.h"
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 #include "platform/machine_image.h"
 #include "platform/program.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 
 namespace zcmd {
 

@@ -5,9 +5,9 @@
 
 #include "platform/core/session.h"
 #include "platform/dos.h"
-#include "platform/dos_memory.h"
+#include "platform/core/dos_memory.h"
 #include "platform/interrupts.h"
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 #include "platform/zcmd/command_text.h"
 
 namespace zcmd {

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "platform/core/session.h"
-#include "platform/workstation.h"
+#include "platform/core/workstation.h"
 #include "platform/zdos/launcher.h"
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 
 namespace zdos_launcher {
 

@@ -14,7 +14,7 @@
 
 #include "platform/core/session.h"
 #include "platform/dos.h"
-#include "platform/workstation.h"
+#include "platform/core/workstation.h"
 #include "platform/zdos/launcher.h"
 
 namespace zdos_launcher {

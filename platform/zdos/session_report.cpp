@@ -6,8 +6,8 @@
 
 #include "platform/core/session.h"
 #include "platform/dos.h"
-#include "platform/dos_memory.h"
-#include "platform/video.h"
+#include "platform/core/dos_memory.h"
+#include "platform/bios/video.h"
 #include "platform/zdos/launcher.h"
 
 namespace zdos_launcher {

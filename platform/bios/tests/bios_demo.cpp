@@ -18,7 +18,7 @@
 #include "platform/probes.h"
 #include "platform/program.h"
 #include "platform/testing/registers.h"
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 namespace {
 

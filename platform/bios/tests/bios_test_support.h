@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/interrupts.h"
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 #include "platform/machine_image.h"
 #include "platform/platform_init.h"
 #include "platform/testing/registers.h"
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 namespace bios_test {
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/session.h"
 #include "platform/dos.h"
-#include "platform/dos_memory.h"
+#include "platform/core/dos_memory.h"
 #include "platform/interrupts.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/workstation.h"
+#include "platform/core/workstation.h"
 
 namespace {
 
