@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "menutools/compiler/source_checks.h"
+#include "zrun/strings/dos_text.h"
 #include "zrun/strings/trim.h"
 
 namespace menutools {
@@ -111,31 +112,38 @@ std::string Unquoted(std::string_view value) {
 // The source, read as physical lines the way a fixed-size line reader would.
 class SourceLines {
  public:
-  explicit SourceLines(std::string_view text) : text_(text.substr(0, text.find('\x1a'))) {}
+  // A CR before the LF stays in the line; the compiler trims it with the blanks.
+  explicit SourceLines(std::string_view text) : text_(zrun::DosTextBeforeEnd(text)) {}
 
   // At most `limit` characters up to the line end; the rest of a longer line
   // is the next physical line. nullopt at the end of the source.
   std::optional<std::string> Read(size_t limit) {
     if (pos_ >= text_.size()) return std::nullopt;
-    size_t end = pos_;
-    while (end < text_.size() && text_[end] != '\n' && end - pos_ < limit) ++end;
-    std::string line(text_.substr(pos_, end - pos_));
-    pos_ = (end < text_.size() && text_[end] == '\n') ? end + 1 : end;
-    return line;
+    std::string_view rest = text_.substr(pos_);
+    std::string_view whole = TakeWhole(rest);
+    std::string_view line = zrun::TakeLinePiece(whole, limit);
+    pos_ = whole.empty() ? text_.size() - rest.size() : pos_ + line.size();
+    return std::string(line);
   }
   // A whole physical line, of which at most `keep` characters are kept.
   std::optional<std::string> ReadWhole(size_t keep) {
     if (pos_ >= text_.size()) return std::nullopt;
-    size_t end = text_.find('\n', pos_);
-    if (end == std::string_view::npos) end = text_.size();
-    std::string line(text_.substr(pos_, std::min(end - pos_, keep)));
-    pos_ = end < text_.size() ? end + 1 : end;
-    return line;
+    std::string_view rest = text_.substr(pos_);
+    std::string_view whole = TakeWhole(rest);
+    pos_ = text_.size() - rest.size();
+    return std::string(zrun::TakeLinePiece(whole, keep));
   }
   size_t position() const { return pos_; }
   void Restore(size_t position) { pos_ = position; }
 
  private:
+  // The line at the start of `rest` without its LF; `rest` moves past both.
+  static std::string_view TakeWhole(std::string_view& rest) {
+    std::string_view line;
+    if (!zrun::TakeUpToLineFeed(rest, line)) std::swap(line, rest);
+    return line;
+  }
+
   std::string_view text_;
   size_t pos_ = 0;
 };

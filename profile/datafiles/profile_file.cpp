@@ -1,6 +1,7 @@
 #include "profile/datafiles/profile_file.h"
 
 #include "zrun/strings/ascii_case.h"
+#include "zrun/strings/dos_text.h"
 #include "zrun/strings/trim.h"
 
 namespace profile {
@@ -33,14 +34,10 @@ bool ProfileLineReader::Next(std::string& chunk) {
     if (!file_.ReadLine(pending_)) return false;
     havePending_ = true;
   }
-  if (pending_.size() <= chunkLength_) {
-    chunk = std::move(pending_);
-    pending_.clear();
-    havePending_ = false;
-  } else {
-    chunk = pending_.substr(0, chunkLength_);
-    pending_.erase(0, chunkLength_);
-  }
+  std::string_view rest = pending_;
+  chunk = std::string(zrun::TakeLinePiece(rest, chunkLength_));
+  pending_.erase(0, chunk.size());
+  havePending_ = !rest.empty();
   return true;
 }
 

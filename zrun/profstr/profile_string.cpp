@@ -6,33 +6,10 @@
 
 #include "platform/dos.h"
 #include "zrun/strings/ascii_case.h"
+#include "zrun/strings/dos_text.h"
 
 namespace zrun {
 namespace {
-
-// Walks the lines of a DOS text file: LF or CR LF ends a line, 1Ah ends the text.
-class TextLines {
- public:
-  explicit TextLines(std::string_view text) : text_(text) {
-    if (const void* eof = std::memchr(text_.data(), 0x1A, text_.size())) {
-      text_ = text_.substr(0, static_cast<const char*>(eof) - text_.data());
-    }
-  }
-  bool Next(std::string_view& line) {
-    if (pos_ >= text_.size()) return false;
-    const char* start = text_.data() + pos_;
-    const void* nl = std::memchr(start, '\n', text_.size() - pos_);
-    size_t len = nl ? size_t(static_cast<const char*>(nl) - start) : text_.size() - pos_;
-    pos_ += len + (nl ? 1 : 0);
-    if (len > 0 && start[len - 1] == '\r') --len;
-    line = std::string_view(start, len);
-    return true;
-  }
-
- private:
-  std::string_view text_;
-  size_t pos_ = 0;
-};
 
 std::string_view SkipLeading(std::string_view line) {
   size_t i = 0;
@@ -174,34 +151,23 @@ void ScanFileLines(const std::string& path, OnLine&& onLine) {
   while (more) {
     const long n = file.Read(buffer);
     if (n <= 0) break;
-    std::string_view chunk(reinterpret_cast<const char*>(buffer.data()), size_t(n));
-    if (const void* eof = std::memchr(chunk.data(), 0x1A, chunk.size())) {
-      chunk = chunk.substr(0, static_cast<const char*>(eof) - chunk.data());
-      more = false;
-    }
-    size_t start = 0;
-    while (true) {
-      const void* nl = std::memchr(chunk.data() + start, '\n', chunk.size() - start);
-      if (!nl) break;
-      const size_t end = static_cast<const char*>(nl) - chunk.data();
-      std::string_view line = chunk.substr(start, end - start);
+    bool ended = false;
+    std::string_view chunk = DosTextBeforeEnd({reinterpret_cast<const char*>(buffer.data()), size_t(n)}, &ended);
+    more = !ended;
+    std::string_view piece;
+    while (TakeUpToLineFeed(chunk, piece)) {
+      std::string_view line = piece;
       if (!carry.empty()) {
-        carry.append(line);
+        carry.append(piece);
         line = carry;
       }
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      const bool goOn = onLine(line);
+      const bool goOn = onLine(WithoutCarriageReturn(line));
       carry.clear();
       if (!goOn) return;
-      start = end + 1;
     }
-    carry.append(chunk.substr(start));
+    carry.append(chunk);
   }
-  if (!carry.empty()) {
-    std::string_view line = carry;
-    if (line.back() == '\r') line.remove_suffix(1);
-    onLine(line);
-  }
+  if (!carry.empty()) onLine(WithoutCarriageReturn(carry));
 }
 
 }  // namespace
@@ -210,7 +176,7 @@ int ReadProfileStringFromText(std::string_view text, const char* section, const 
                               const char* defaultValue, std::span<char> buffer) {
   if (buffer.empty()) return 0;
   ProfileReader reader(section, key, buffer);
-  TextLines lines(text);
+  DosTextLines lines(text);
   std::string_view line;
   while (lines.Next(line) && reader.Feed(line)) {
   }
@@ -247,7 +213,7 @@ std::string RewriteProfileText(std::string_view text, std::string_view section, 
   if (addEntry) entry = std::string(key) + "=" + value;
 
   bool inWanted = false, sectionFound = false, keyMet = false;
-  TextLines lines(text);
+  DosTextLines lines(text);
   std::string_view raw;
   while (lines.Next(raw)) {
     std::string_view line = TrimmedView(raw);
