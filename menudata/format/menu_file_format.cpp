@@ -129,91 +129,99 @@ std::string PayloadText(std::span<const uint8_t> payload) {
   return text;
 }
 
-void MenuData::AppendFixed(std::string& p) const {
-  const uint8_t fixed[] = {TitleLength, PasswordLength, InternalMenuNumber, Row, Column,
-                           Foreground, Background, CenterMenu, Style};
-  p.append(reinterpret_cast<const char*>(fixed), sizeof fixed);
-  p.append(8, ' ');
-}
+// ---- Fixed parts of the records ---------------------------------------------
+// Each record's fixed payload is stated once, as a table of its fields in file
+// order, and that table drives both the writer and the reader.
 
-std::optional<MenuData> MenuData::Read(std::span<const uint8_t> p) {
-  if (p.size() < kFixedPayload) return std::nullopt;
-  MenuData m;
-  m.TitleLength = p[0];
-  m.PasswordLength = p[1];
-  m.InternalMenuNumber = p[2];
-  m.Row = p[3];
-  m.Column = p[4];
-  m.Foreground = p[5];
-  m.Background = p[6];
-  m.CenterMenu = p[7];
-  m.Style = p[8];
-  return m;
-}
+namespace {
 
-void ItemData::AppendFixed(std::string& p) const {
-  const uint8_t fixed[] = {TitleLength, PasswordLength, BATCH, CHDIR, SHOW, NOECHO, PAUSE, NOCLEAR,
-                           GROUP, USER, STATION, HARDWARE, SURFACE, NETWORK, PIF, RUN,
-                           uint8_t(SHORTCUT & 0xFF), uint8_t(SHORTCUT >> 8)};
-  p.append(reinterpret_cast<const char*>(fixed), sizeof fixed);
-}
+// One fixed field: a byte, or a 16-bit word stored low byte first.
+template <typename Record>
+struct Field {
+  constexpr Field(uint8_t Record::*b) : byte(b) {}
+  constexpr Field(uint16_t Record::*w) : word(w) {}
+  constexpr size_t Size() const { return byte ? 1 : 2; }
+  uint8_t Record::*byte = nullptr;
+  uint16_t Record::*word = nullptr;
+};
 
-std::optional<ItemData> ItemData::Read(std::span<const uint8_t> p) {
-  if (p.size() < kFixedPayload) return std::nullopt;
-  ItemData i;
-  i.TitleLength = p[0];
-  i.PasswordLength = p[1];
-  i.BATCH = p[2];
-  i.CHDIR = p[3];
-  i.SHOW = p[4];
-  i.NOECHO = p[5];
-  i.PAUSE = p[6];
-  i.NOCLEAR = p[7];
-  i.GROUP = p[8];
-  i.USER = p[9];
-  i.STATION = p[10];
-  i.HARDWARE = p[11];
-  i.SURFACE = p[12];
-  i.NETWORK = p[13];
-  i.PIF = p[14];
-  i.RUN = p[15];
-  i.SHORTCUT = uint16_t(p[16] | (p[17] << 8));
-  return i;
-}
+// The fixed part of a record: its fields, then `reserved` blanks that readers skip.
+template <typename Record, size_t N>
+struct FixedLayout {
+  std::array<Field<Record>, N> fields;
+  size_t reserved = 0;
 
-void GetData::AppendFixed(std::string& p) const {
-  const uint8_t fixed[] = {TitleLength, PrependLength, AppendLength, PromptLen,
-                           PrefillLength, ValidLength, Type};
-  p.append(reinterpret_cast<const char*>(fixed), sizeof fixed);
-}
+  constexpr size_t Size() const {
+    size_t n = reserved;
+    for (const Field<Record>& f : fields) n += f.Size();
+    return n;
+  }
 
-std::optional<GetData> GetData::Read(std::span<const uint8_t> p) {
-  if (p.size() < kFixedPayload) return std::nullopt;
-  GetData g;
-  g.TitleLength = p[0];
-  g.PrependLength = p[1];
-  g.AppendLength = p[2];
-  g.PromptLen = p[3];
-  g.PrefillLength = p[4];
-  g.ValidLength = p[5];
-  g.Type = p[6];
-  return g;
-}
+  void Append(const Record& record, std::string& p) const {
+    for (const Field<Record>& f : fields) {
+      if (f.byte) {
+        p.push_back(char(record.*f.byte));
+      } else {
+        p.push_back(char(record.*f.word & 0xFF));
+        p.push_back(char(record.*f.word >> 8));
+      }
+    }
+    p.append(reserved, ' ');
+  }
 
-void LinkData::AppendFixed(std::string& p) const {
-  const uint8_t fixed[] = {Drive, Searchable, DirLen, PassLen};
-  p.append(reinterpret_cast<const char*>(fixed), sizeof fixed);
-  p.append(10, ' ');
-}
+  std::optional<Record> Read(std::span<const uint8_t> p) const {
+    if (p.size() < Size()) return std::nullopt;
+    Record record;
+    size_t at = 0;
+    for (const Field<Record>& f : fields) {
+      if (f.byte) {
+        record.*f.byte = p[at];
+      } else {
+        record.*f.word = uint16_t(p[at] | (p[at + 1] << 8));
+      }
+      at += f.Size();
+    }
+    return record;
+  }
+};
 
-std::optional<LinkData> LinkData::Read(std::span<const uint8_t> p) {
-  if (p.size() < kFixedPayload) return std::nullopt;
-  LinkData l;
-  l.Drive = p[0];
-  l.Searchable = p[1];
-  l.DirLen = p[2];
-  l.PassLen = p[3];
-  return l;
-}
+constexpr FixedLayout<MenuData, 9> kMenuLayout{
+    {{&MenuData::TitleLength, &MenuData::PasswordLength, &MenuData::InternalMenuNumber, &MenuData::Row,
+      &MenuData::Column, &MenuData::Foreground, &MenuData::Background, &MenuData::CenterMenu, &MenuData::Style}},
+    8};
+
+constexpr FixedLayout<ItemData, 17> kItemLayout{
+    {{&ItemData::TitleLength, &ItemData::PasswordLength, &ItemData::BATCH, &ItemData::CHDIR, &ItemData::SHOW,
+      &ItemData::NOECHO, &ItemData::PAUSE, &ItemData::NOCLEAR, &ItemData::GROUP, &ItemData::USER,
+      &ItemData::STATION, &ItemData::HARDWARE, &ItemData::SURFACE, &ItemData::NETWORK, &ItemData::PIF,
+      &ItemData::RUN, &ItemData::SHORTCUT}},
+    0};
+
+constexpr FixedLayout<GetData, 7> kGetLayout{
+    {{&GetData::TitleLength, &GetData::PrependLength, &GetData::AppendLength, &GetData::PromptLen,
+      &GetData::PrefillLength, &GetData::ValidLength, &GetData::Type}},
+    0};
+
+constexpr FixedLayout<LinkData, 4> kLinkLayout{
+    {{&LinkData::Drive, &LinkData::Searchable, &LinkData::DirLen, &LinkData::PassLen}}, 10};
+
+static_assert(kMenuLayout.Size() == MenuData::kFixedPayload);
+static_assert(kItemLayout.Size() == ItemData::kFixedPayload);
+static_assert(kGetLayout.Size() == GetData::kFixedPayload);
+static_assert(kLinkLayout.Size() == LinkData::kFixedPayload);
+
+}  // namespace
+
+void MenuData::AppendFixed(std::string& p) const { kMenuLayout.Append(*this, p); }
+std::optional<MenuData> MenuData::Read(std::span<const uint8_t> p) { return kMenuLayout.Read(p); }
+
+void ItemData::AppendFixed(std::string& p) const { kItemLayout.Append(*this, p); }
+std::optional<ItemData> ItemData::Read(std::span<const uint8_t> p) { return kItemLayout.Read(p); }
+
+void GetData::AppendFixed(std::string& p) const { kGetLayout.Append(*this, p); }
+std::optional<GetData> GetData::Read(std::span<const uint8_t> p) { return kGetLayout.Read(p); }
+
+void LinkData::AppendFixed(std::string& p) const { kLinkLayout.Append(*this, p); }
+std::optional<LinkData> LinkData::Read(std::span<const uint8_t> p) { return kLinkLayout.Read(p); }
 
 }  // namespace menudata::format
