@@ -26,6 +26,26 @@ class KeyDecoder {
   bool HasPending() const { return !pending_.empty(); }
 
  private:
+  // What decoding the front of the pending bytes came to: more bytes are
+  // needed, the bytes were consumed and meant nothing, or an input.
+  struct Step {
+    enum Kind { kWait, kSkip, kInput };
+    Kind kind = kWait;
+    TerminalInput input;
+  };
+  static Step Key(uint16_t key);
+  static Step Skip() { return {Step::kSkip, {}}; }
+  static Step Wait() { return {Step::kWait, {}}; }
+
+  // One function per kind of sequence; each consumes what it decoded.
+  Step Utf8(bool timedOut);
+  Step Escape(bool timedOut);
+  Step Ss3(bool timedOut);
+  Step Csi(bool timedOut);
+  Step Mouse(const std::string& params, char final);
+  // An Esc that starts no sequence: the Esc key alone.
+  Step LoneEsc();
+
   std::string pending_;
   uint8_t buttons_ = 0;
 };
