@@ -109,6 +109,111 @@ std::string Unquoted(std::string_view value) {
   return std::string(value.substr(0, value.find('"')));
 }
 
+// The option words of an item, split at blanks; a quoted ICON=, FILE=, DIR=
+// or CONTEXT= value may hold blanks.
+std::vector<std::string> ItemOptionWords(const std::string& options) {
+  std::vector<std::string> words;
+  for (size_t pos = 0; pos < options.size();) {
+    size_t end = options.find(' ', pos);
+    if (end == std::string::npos) end = options.size();
+    std::string word = options.substr(pos, end - pos);
+    pos = end + 1;
+    if (word.empty()) continue;
+    const size_t quote = QuotedValueStart(word);
+    if (quote != std::string::npos && word.find('"', quote + 1) == std::string::npos) {
+      while (pos < options.size()) {
+        end = options.find(' ', pos);
+        if (end == std::string::npos) end = options.size();
+        std::string more = options.substr(pos, end - pos);
+        pos = end + 1;
+        word += ' ';
+        word += more;
+        if (more.find('"') != std::string::npos) break;
+      }
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+// What an item's options set: its fixed fields and password, and the texts
+// of the records that follow it.
+struct ItemFields {
+  fmt::ItemData item;
+  std::string password;
+  std::optional<std::string> details[7];  // records 21-27
+  std::optional<std::string> icon, conditions[3];
+};
+
+// ^{ and ^} stand for literal braces in a GET's prepend and append texts:
+// they are hidden as 01h and 02h while the braces are taken apart.
+std::string HideEscapedBraces(const std::string& statement) {
+  std::string s;
+  for (size_t i = 0; i < statement.size(); ++i) {
+    if (statement[i] == '^' && i + 1 < statement.size() && (statement[i + 1] == '{' || statement[i + 1] == '}')) {
+      s.push_back(statement[i + 1] == '{' ? '\x01' : '\x02');
+      ++i;
+    } else {
+      s.push_back(statement[i]);
+    }
+  }
+  return s;
+}
+
+std::string RestoreBraces(std::string text) {
+  for (char& c : text) c = c == '\x01' ? '{' : c == '\x02' ? '}' : c;
+  return text;
+}
+
+// The texts of a GET after its keyword:
+//   title {prepend}length[,prefill[,valid]] {append}
+struct GetTexts {
+  std::string title, prepend, append, prefill, valid;
+  int promptLength = 0;
+};
+
+GetTexts ReadGetTexts(std::string_view text) {
+  GetTexts t;
+  const size_t open = text.find('{');
+  if (open == std::string_view::npos) {
+    t.title = Trimmed(text.substr(0, text.empty() ? 0 : text.size() - 1));
+    return t;
+  }
+  t.title = Trimmed(text.substr(0, open == 0 ? 0 : open - 1));
+  std::string_view rest = text.substr(open + 1);
+  const size_t close = rest.find('}');
+  t.prepend = RestoreBraces(std::string(rest.substr(0, close)));
+  rest = close == std::string_view::npos ? std::string_view() : rest.substr(close + 1);
+  const size_t stop = rest.find_first_of(",{");
+  t.promptLength = LeadingNumber(rest.substr(0, stop));
+  if (stop != std::string_view::npos && rest[stop] == ',') {
+    rest = rest.substr(stop + 1);
+    const size_t end = rest.find_first_of(",{");
+    if (end == std::string_view::npos) {
+      t.prefill = std::string(rest);
+      rest = {};
+    } else if (rest[end] == '{') {
+      t.prefill = std::string(rest.substr(0, end == 0 ? 0 : end - 1));
+      rest = rest.substr(end);
+    } else {
+      t.prefill = std::string(rest.substr(0, end));
+      rest = rest.substr(end + 1);
+      const size_t brace = rest.find('{');
+      t.valid = std::string(rest.substr(0, brace));
+      zrun::TrimRight(t.valid);
+      rest = brace == std::string_view::npos ? std::string_view() : rest.substr(brace);
+    }
+  } else {
+    rest = stop == std::string_view::npos ? std::string_view() : rest.substr(stop);
+  }
+  const size_t appendOpen = rest.find('{');
+  if (appendOpen != std::string_view::npos) {
+    const std::string_view a = rest.substr(appendOpen + 1);
+    t.append = RestoreBraces(std::string(a.substr(0, a.find('}'))));
+  }
+  return t;
+}
+
 // The source, read as physical lines the way a fixed-size line reader would.
 class SourceLines {
  public:
@@ -190,11 +295,27 @@ class Compiler {
   void Menu(const std::string& s);
   void Item(const std::string& s);
   void ItemOptions(const std::string& title, const std::string& options);
+  void ItemOption(std::string_view word, ItemFields& fields);
+  void ItemPif(std::string_view value, ItemFields& fields);
+  void ItemNetwork(std::string_view value, ItemFields& fields);
+  void ItemSurface(std::string_view value, ItemFields& fields);
+  void ItemPassword(std::string_view value, ItemFields& fields);
+  void ItemIcon(std::string_view value, ItemFields& fields);
+  void ItemTag(std::string_view value, ItemFields& fields);
+  void ItemRun(std::string_view value, ItemFields& fields);
+  void ItemShortcut(std::string_view value, ItemFields& fields);
+  void ItemFile(std::string_view value, ItemFields& fields);
+  void ItemDirectory(std::string_view value, ItemFields& fields);
+  void ItemContext(std::string_view value, ItemFields& fields);
+  void WriteItem(const std::string& title, bool titleError, ItemFields& fields);
   void Reference(const std::string& options);
   void Show(const std::string& s);
   void Load(const std::string& s);
   void ExecOrText(const std::string& s, uint8_t type, size_t limit);
   void Get(const std::string& s);
+  bool GetPlacementDrops();
+  int GetKind(const std::string& s);
+  void WriteGet(fmt::GetData& get, const GetTexts& texts);
   void Link(const std::string& s);
   void CrossReferenceChecks();
 
@@ -516,34 +637,18 @@ void Compiler::Item(const std::string& s) {
 
 void Compiler::ItemOptions(const std::string& title, const std::string& options) {
   Put(fmt::kItemRecord);
-  fmt::ItemData item;
-  std::string password;
-  std::optional<std::string> details[7];  // records 21-27
-  std::optional<std::string> icon, conditions[3];
+  ItemFields fields;
+  for (const std::string& word : ItemOptionWords(options)) ItemOption(word, fields);
 
-  // The option words; a quoted ICON=, FILE=, DIR= or CONTEXT= value may hold blanks.
-  std::vector<std::string> words;
-  for (size_t pos = 0; pos < options.size();) {
-    size_t end = options.find(' ', pos);
-    if (end == std::string::npos) end = options.size();
-    std::string word = options.substr(pos, end - pos);
-    pos = end + 1;
-    if (word.empty()) continue;
-    const size_t quote = QuotedValueStart(word);
-    if (quote != std::string::npos && word.find('"', quote + 1) == std::string::npos) {
-      while (pos < options.size()) {
-        end = options.find(' ', pos);
-        if (end == std::string::npos) end = options.size();
-        std::string more = options.substr(pos, end - pos);
-        pos = end + 1;
-        word += ' ';
-        word += more;
-        if (more.find('"') != std::string::npos) break;
-      }
-    }
-    words.push_back(std::move(word));
-  }
+  const bool titleError = title.empty() || title.size() > fmt::kMaxItemTitle;
+  if (title.empty()) AddError(kBlankItemTitle);
+  else if (title.size() > fmt::kMaxItemTitle) AddError(kItemTitleTooLong);
+  if (title == fmt::kSeparatorTitle) inSeparator_ = true;
+  WriteItem(title, titleError, fields);
+}
 
+// An option word: a flag, a detail list, or KEYWORD=value.
+void Compiler::ItemOption(std::string_view word, ItemFields& fields) {
   struct Flag {
     std::string_view word;
     uint8_t fmt::ItemData::*field;
@@ -562,109 +667,128 @@ void Compiler::ItemOptions(const std::string& title, const std::string& options)
       {"GROUPS=", 0, &fmt::ItemData::GROUP},     {"USERS=", 1, &fmt::ItemData::USER},
       {"STATIONS=", 2, &fmt::ItemData::STATION}, {"HARDWARE=", 3, &fmt::ItemData::HARDWARE},
   };
+  struct Keyword {
+    std::string_view prefix;
+    void (Compiler::*read)(std::string_view value, ItemFields& fields);
+  };
+  static const Keyword kKeywords[] = {
+      {"PIF=", &Compiler::ItemPif},         {"NETWORK=", &Compiler::ItemNetwork},
+      {"SURFACE=", &Compiler::ItemSurface}, {"PSWD=", &Compiler::ItemPassword},
+      {"ICON=", &Compiler::ItemIcon},       {"TAG=", &Compiler::ItemTag},
+      {"RUN=", &Compiler::ItemRun},         {"SHORTCUT=", &Compiler::ItemShortcut},
+      {"FILE=", &Compiler::ItemFile},       {"DIR=", &Compiler::ItemDirectory},
+      {"CONTEXT=", &Compiler::ItemContext},
+  };
 
-  for (const std::string& word : words) {
-    std::string_view w = word;
-    bool matched = false;
-    for (const Flag& f : kFlags)
-      if (w == f.word) {
-        item.*f.field = 1;
-        matched = true;
-      }
-    if (matched) continue;
-    for (const Detail& d : kDetails)
-      if (w.starts_with(d.prefix)) {
-        std::string text(w.substr(d.prefix.size()));
-        if (d.index < 3)
-          for (char& c : text)
-            if (c == '~') c = ' ';
-        item.*d.presence = fmt::kPresent;
-        details[d.index] = text;
-        matched = true;
-      }
-    if (matched) continue;
-    if (w.starts_with("PIF=")) {
-      if (!ValidatePifOptions(w.substr(4))) {
-        AddError(kUnknownParameter);
-      } else {
-        item.PIF = fmt::kPresent;
-        details[5] = std::string(w.substr(4));
-      }
-    } else if (w.starts_with("NETWORK=")) {
-      if (!ValidateNetworkList(w.substr(8))) {
-        AddError(kUnknownParameter);
-      } else {
-        item.NETWORK = fmt::kPresent;
-        details[4] = std::string(w.substr(8));
-      }
-    } else if (w.starts_with("SURFACE=")) {
-      std::string v = Trimmed(w.substr(8));
-      if (v == "MENU") item.SURFACE = 0x20 + fmt::kSurfaceMenu;
-      else if (v == "QD") item.SURFACE = 0x20 + fmt::kSurfaceQd;
-      else if (v == "MENU,QD" || v == "QD,MENU" || v == "DOS") item.SURFACE = 0x20 + fmt::kSurfaceDos;
-      else if (v == "WINDOWS") item.SURFACE = 0x20 + fmt::kSurfaceWindows;
-      else AddError(kUnknownParameter);
-    } else if (w.starts_with("PSWD=")) {
-      password = std::string(w.substr(5));
-    } else if (w.starts_with("ICON=")) {
-      icon = Unquoted(w.substr(5));
-    } else if (w.starts_with("TAG=")) {
-      details[6] = std::string(w.substr(4));
-    } else if (w.starts_with("RUN=")) {
-      std::string_view v = w.substr(4);
-      if (v == "MAXIMIZED") item.RUN = fmt::kRunMaximized;
-      else if (v == "MINIMIZED") item.RUN = fmt::kRunMinimized;
-      else if (v == "NORMAL") item.RUN = fmt::kRunNormal;
-      else {
-        AddError(kBadRun);
-        AddError(kUnknownParameter);
-      }
-    } else if (w.starts_with("SHORTCUT=")) {
-      std::string_view v = w.substr(9);
-      uint8_t modifiers = 0;
-      if (v.starts_with("CNTL+ALT+SHIFT+") || v.starts_with("CNTL+SHIFT+ALT+")) modifiers = fmt::kCtrlShiftAlt;
-      else if (v.starts_with("CNTL+ALT+")) modifiers = fmt::kCtrlAlt;
-      else if (v.starts_with("CNTL+SHIFT+")) modifiers = fmt::kCtrlShift;
-      uint8_t key = ShortcutKeyCode(v.substr(v.rfind('+') == std::string_view::npos ? 0 : v.rfind('+') + 1));
-      if (modifiers == 0 || key == 0) {
-        AddError(kBadShortcut);
-        AddError(kUnknownParameter);
-        item.SHORTCUT = 0;
-      } else {
-        item.SHORTCUT = uint16_t(key | (modifiers << 8));
-      }
-    } else if (w.starts_with("FILE=")) {
-      conditions[0] = Unquoted(w.substr(5));
-    } else if (w.starts_with("DIR=")) {
-      conditions[1] = Unquoted(w.substr(4));
-    } else if (w.starts_with("CONTEXT=")) {
-      conditions[2] = Unquoted(w.substr(8));
-    } else {
-      AddError(kUnknownParameter);
+  for (const Flag& f : kFlags)
+    if (word == f.word) {
+      fields.item.*f.field = 1;
+      return;
     }
+  for (const Detail& d : kDetails)
+    if (word.starts_with(d.prefix)) {
+      std::string text(word.substr(d.prefix.size()));
+      if (d.index < 3)  // GROUPS=, USERS= and STATIONS= write a blank as '~'
+        for (char& c : text)
+          if (c == '~') c = ' ';
+      fields.item.*d.presence = fmt::kPresent;
+      fields.details[d.index] = text;
+      return;
+    }
+  for (const Keyword& k : kKeywords)
+    if (word.starts_with(k.prefix)) {
+      (this->*k.read)(word.substr(k.prefix.size()), fields);
+      return;
+    }
+  AddError(kUnknownParameter);
+}
+
+void Compiler::ItemPif(std::string_view value, ItemFields& fields) {
+  if (!ValidatePifOptions(value)) {
+    AddError(kUnknownParameter);
+    return;
   }
+  fields.item.PIF = fmt::kPresent;
+  fields.details[5] = std::string(value);
+}
 
-  const bool titleError = title.empty() || title.size() > fmt::kMaxItemTitle;
-  if (title.empty()) AddError(kBlankItemTitle);
-  else if (title.size() > fmt::kMaxItemTitle) AddError(kItemTitleTooLong);
-  if (title == fmt::kSeparatorTitle) inSeparator_ = true;
+void Compiler::ItemNetwork(std::string_view value, ItemFields& fields) {
+  if (!ValidateNetworkList(value)) {
+    AddError(kUnknownParameter);
+    return;
+  }
+  fields.item.NETWORK = fmt::kPresent;
+  fields.details[4] = std::string(value);
+}
 
-  item.TitleLength = uint8_t(title.size());
-  item.PasswordLength = uint8_t(password.size());
+void Compiler::ItemSurface(std::string_view value, ItemFields& fields) {
+  const std::string v = Trimmed(value);
+  if (v == "MENU") fields.item.SURFACE = 0x20 + fmt::kSurfaceMenu;
+  else if (v == "QD") fields.item.SURFACE = 0x20 + fmt::kSurfaceQd;
+  else if (v == "MENU,QD" || v == "QD,MENU" || v == "DOS") fields.item.SURFACE = 0x20 + fmt::kSurfaceDos;
+  else if (v == "WINDOWS") fields.item.SURFACE = 0x20 + fmt::kSurfaceWindows;
+  else AddError(kUnknownParameter);
+}
+
+void Compiler::ItemPassword(std::string_view value, ItemFields& fields) { fields.password = std::string(value); }
+
+void Compiler::ItemIcon(std::string_view value, ItemFields& fields) { fields.icon = Unquoted(value); }
+
+void Compiler::ItemTag(std::string_view value, ItemFields& fields) { fields.details[6] = std::string(value); }
+
+void Compiler::ItemRun(std::string_view value, ItemFields& fields) {
+  if (value == "MAXIMIZED") fields.item.RUN = fmt::kRunMaximized;
+  else if (value == "MINIMIZED") fields.item.RUN = fmt::kRunMinimized;
+  else if (value == "NORMAL") fields.item.RUN = fmt::kRunNormal;
+  else {
+    AddError(kBadRun);
+    AddError(kUnknownParameter);
+  }
+}
+
+// CNTL+ALT+key, CNTL+SHIFT+key or CNTL+ALT+SHIFT+key (either order of the last two).
+void Compiler::ItemShortcut(std::string_view value, ItemFields& fields) {
+  uint8_t modifiers = 0;
+  if (value.starts_with("CNTL+ALT+SHIFT+") || value.starts_with("CNTL+SHIFT+ALT+")) modifiers = fmt::kCtrlShiftAlt;
+  else if (value.starts_with("CNTL+ALT+")) modifiers = fmt::kCtrlAlt;
+  else if (value.starts_with("CNTL+SHIFT+")) modifiers = fmt::kCtrlShift;
+  const size_t plus = value.rfind('+');
+  const uint8_t key = ShortcutKeyCode(value.substr(plus == std::string_view::npos ? 0 : plus + 1));
+  if (modifiers == 0 || key == 0) {
+    AddError(kBadShortcut);
+    AddError(kUnknownParameter);
+    fields.item.SHORTCUT = 0;
+  } else {
+    fields.item.SHORTCUT = uint16_t(key | (modifiers << 8));
+  }
+}
+
+void Compiler::ItemFile(std::string_view value, ItemFields& fields) { fields.conditions[0] = Unquoted(value); }
+
+void Compiler::ItemDirectory(std::string_view value, ItemFields& fields) { fields.conditions[1] = Unquoted(value); }
+
+void Compiler::ItemContext(std::string_view value, ItemFields& fields) { fields.conditions[2] = Unquoted(value); }
+
+// The item record, then its detail, icon and condition records. An item
+// record too long for its length byte is error 011, unless the title already
+// had its error; then nothing of the item is written.
+void Compiler::WriteItem(const std::string& title, bool titleError, ItemFields& fields) {
+  fields.item.TitleLength = uint8_t(title.size());
+  fields.item.PasswordLength = uint8_t(fields.password.size());
   std::string payload;
-  item.AppendFixed(payload);
+  fields.item.AppendFixed(payload);
   payload += title;
-  payload += password.empty() ? std::string(1, '\0') : password;
+  payload += fields.password.empty() ? std::string(1, '\0') : fields.password;
   if (payload.size() > fmt::kMaxPayload) {
     if (!titleError) AddError(kTooLong);
     return;
   }
   Body(payload);
   for (int i = 0; i < 7; ++i)
-    if (details[i] && !details[i]->empty()) Record(uint8_t(fmt::kGroupsDetail + i), *details[i]);
-  if (icon) Record(fmt::kIconRecord, *icon);
+    if (fields.details[i] && !fields.details[i]->empty()) Record(uint8_t(fmt::kGroupsDetail + i), *fields.details[i]);
+  if (fields.icon) Record(fmt::kIconRecord, *fields.icon);
   for (int i = 0; i < 3; ++i)
-    if (conditions[i]) Record(uint8_t(fmt::kFileCondition + i), *conditions[i]);
+    if (fields.conditions[i]) Record(uint8_t(fmt::kFileCondition + i), *fields.conditions[i]);
 }
 
 void Compiler::Reference(const std::string& options) {
@@ -720,36 +844,47 @@ void Compiler::ExecOrText(const std::string& s, uint8_t type, size_t limit) {
 void Compiler::Get(const std::string& statement) {
   Put(fmt::kGetLine);
   if (++getCount_ > kMaxGets) AddError(kTooManyGets);
+  const std::string s = HideEscapedBraces(statement);
+  if (GetPlacementDrops()) return;
 
-  // ^{ and ^} stand for literal braces in the prepend and append texts.
-  std::string s;
-  for (size_t i = 0; i < statement.size(); ++i) {
-    if (statement[i] == '^' && i + 1 < statement.size() && (statement[i + 1] == '{' || statement[i + 1] == '}')) {
-      s.push_back(statement[i + 1] == '{' ? '\x01' : '\x02');
-      ++i;
-    } else {
-      s.push_back(statement[i]);
-    }
-  }
-  auto restoreBraces = [](std::string text) {
-    for (char& c : text) c = c == '\x01' ? '{' : c == '\x02' ? '}' : c;
-    return text;
-  };
+  const int kind = GetKind(s);
+  const std::string_view text = After(s, 5);
+  const GetTexts texts = ReadGetTexts(text);
+  if (texts.title.size() > fmt::kMaxGetTitle) AddError(kGetTitleTooLong);
+  else if (texts.title.empty() || (!text.empty() && text[0] == '{')) AddError(kBlankGetTitle);
 
+  fmt::GetData get;
+  get.Type = uint8_t(kind);
+  get.PromptLen = uint8_t(texts.promptLength);
+  if (get.PromptLen == 0 && kind != 10) AddError(kNoPromptLength);
+  WriteGet(get, texts);
+  const int base = kind - kind % 10;
+  if (base != 50 && base != 60 && texts.prefill.size() > get.PromptLen) AddError(kPrefillTooLong);
+  if (get.PromptLen == 0 && base != 10 && base != 50 && base != 60) AddError(kZeroPrompt);
+}
+
+// A GET ends the wait for an item's first command; in a separator or a
+// reference item it is an error and is not written.
+bool Compiler::GetPlacementDrops() {
   awaitingCommand_ = false;
   menuEmpty_ = false;
   if (inSeparator_) {
     AddError(kInSeparator);
-    return;
+    return true;
   }
   if (inReference_) {
     AddError(kInReference);
-    return;
+    return true;
   }
   if (!itemOpen_ && !execSeen_) AddError(kNoItemOpen);
+  return false;
+}
 
-  fmt::GetData get;
-  std::string keyword = UpperCase(std::string_view(s).substr(0, s.find(' ')));
+// The type code of GETO, GETR, GETP, GETF, GETL and GETD (10, 20, ... 60),
+// plus one for the five-letter forms GETRx, GETFx, GETLx and GETDx; 0 and
+// error 012 for any other word.
+int Compiler::GetKind(const std::string& s) {
+  const std::string keyword = UpperCase(std::string_view(s).substr(0, s.find(' ')));
   int kind = 0;
   switch (keyword.size() > 3 ? keyword[3] : '\0') {
     case 'O': kind = 10; break;
@@ -764,75 +899,27 @@ void Compiler::Get(const std::string& statement) {
     if (keyword.size() == 5) ++kind;
     if (kind % 10 != 0 && kind != 21 && kind != 41 && kind != 51 && kind != 61) AddError(kNotACommand);
   }
-  get.Type = uint8_t(kind);
+  return kind;
+}
 
-  std::string_view text = After(s, 5);
-  std::string title, prepend, append, prefill, valid;
-  int promptLength = 0;
-  size_t open = text.find('{');
-  if (open == std::string_view::npos) {
-    title = Trimmed(text.substr(0, text.empty() ? 0 : text.size() - 1));
-  } else {
-    title = Trimmed(text.substr(0, open == 0 ? 0 : open - 1));
-    std::string_view rest = text.substr(open + 1);
-    size_t close = rest.find('}');
-    prepend = std::string(rest.substr(0, close));
-    rest = close == std::string_view::npos ? std::string_view() : rest.substr(close + 1);
-    size_t stop = rest.find_first_of(",{");
-    promptLength = LeadingNumber(rest.substr(0, stop));
-    if (stop != std::string_view::npos && rest[stop] == ',') {
-      rest = rest.substr(stop + 1);
-      size_t end = rest.find_first_of(",{");
-      if (end == std::string_view::npos) {
-        prefill = std::string(rest);
-        rest = {};
-      } else if (rest[end] == '{') {
-        prefill = std::string(rest.substr(0, end == 0 ? 0 : end - 1));
-        rest = rest.substr(end);
-      } else {
-        prefill = std::string(rest.substr(0, end));
-        rest = rest.substr(end + 1);
-        size_t brace = rest.find('{');
-        valid = std::string(rest.substr(0, brace));
-        zrun::TrimRight(valid);
-        rest = brace == std::string_view::npos ? std::string_view() : rest.substr(brace);
-      }
-    } else {
-      rest = stop == std::string_view::npos ? std::string_view() : rest.substr(stop);
-    }
-    size_t appendOpen = rest.find('{');
-    if (appendOpen != std::string_view::npos) {
-      std::string_view a = rest.substr(appendOpen + 1);
-      append = std::string(a.substr(0, a.find('}')));
-    }
-  }
-  if (title.size() > fmt::kMaxGetTitle) AddError(kGetTitleTooLong);
-  else if (title.empty() || (!text.empty() && text[0] == '{')) AddError(kBlankGetTitle);
-  prepend = restoreBraces(prepend);
-  append = restoreBraces(append);
-
-  get.PromptLen = uint8_t(promptLength);
-  if (get.PromptLen == 0 && kind != 10) AddError(kNoPromptLength);
-
-  const std::string* texts[] = {&title, &prepend, &append, &prefill, &valid};
+// The GET record, unless its payload is too long for the length byte (error 011).
+void Compiler::WriteGet(fmt::GetData& get, const GetTexts& texts) {
+  const std::string* parts[] = {&texts.title, &texts.prepend, &texts.append, &texts.prefill, &texts.valid};
   size_t total = fmt::GetData::kFixedPayload;
-  for (const std::string* t : texts) total += t->size();
+  for (const std::string* t : parts) total += t->size();
   if (total > fmt::kMaxPayload) {
     AddError(kTooLong);
-  } else {
-    get.TitleLength = uint8_t(title.size());
-    get.PrependLength = uint8_t(prepend.size());
-    get.AppendLength = uint8_t(append.size());
-    get.PrefillLength = uint8_t(prefill.size());
-    get.ValidLength = uint8_t(valid.size());
-    std::string payload;
-    get.AppendFixed(payload);
-    for (const std::string* t : texts) payload += *t;
-    Body(payload);
+    return;
   }
-  const int base = kind - kind % 10;
-  if (base != 50 && base != 60 && prefill.size() > get.PromptLen) AddError(kPrefillTooLong);
-  if (get.PromptLen == 0 && base != 10 && base != 50 && base != 60) AddError(kZeroPrompt);
+  get.TitleLength = uint8_t(texts.title.size());
+  get.PrependLength = uint8_t(texts.prepend.size());
+  get.AppendLength = uint8_t(texts.append.size());
+  get.PrefillLength = uint8_t(texts.prefill.size());
+  get.ValidLength = uint8_t(texts.valid.size());
+  std::string payload;
+  get.AppendFixed(payload);
+  for (const std::string* t : parts) payload += *t;
+  Body(payload);
 }
 
 void Compiler::Link(const std::string& s) {
