@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <iostream>
+#include <optional>
 
 #include "platform/core/session.h"
 #include "platform/dos.h"
@@ -51,6 +52,18 @@ std::vector<std::string> BatchArguments(const std::string& tail) {
   }
   if (!current.empty()) args.push_back(current);
   return args;
+}
+
+// The lines of a batch file read in text mode, split at each line feed.
+std::vector<std::string> BatchLines(const std::string& content) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < content.size()) {
+    size_t nl = content.find('\n', start);
+    lines.push_back(content.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    start = nl == std::string::npos ? content.size() : nl + 1;
+  }
+  return lines;
 }
 
 zdos::EnvironmentView OwnEnvironment() {
@@ -132,7 +145,28 @@ void Interpreter::RunLine(const std::string& line) {
   if (batches_.empty()) echo_ = true;  // a batch's ECHO OFF ends with it
 }
 
-void Interpreter::Execute(const std::string& raw, bool fromBatch) {
+struct Interpreter::InternalCommand {
+  std::string_view name;
+  void (Interpreter::*run)(const std::string& tail);
+};
+
+const Interpreter::InternalCommand* Interpreter::FindInternal(const std::string& word) {
+  static constexpr InternalCommand kInternal[] = {
+      {"REM", &Interpreter::Remark},   {"ECHO", &Interpreter::Echo},        {"SET", &Interpreter::Set},
+      {"PATH", &Interpreter::Path},    {"CD", &Interpreter::ChangeDir},     {"CHDIR", &Interpreter::ChangeDir},
+      {"CLS", &Interpreter::ClearScreen}, {"IF", &Interpreter::If},         {"GOTO", &Interpreter::Goto},
+      {"PAUSE", &Interpreter::Pause},  {"SHIFT", &Interpreter::Shift},      {"EXIT", &Interpreter::Exit},
+      {"CALL", &Interpreter::Call},
+  };
+  for (const InternalCommand& c : kInternal)
+    if (word == c.name) return &c;
+  return nullptr;
+}
+
+// The line to carry out: a batch line with its %1 and %NAME% replaced, without
+// leading blanks and its line end; echoed when it comes from a batch file with
+// ECHO on and no '@'. None for a blank line or a label.
+std::optional<std::string> Interpreter::LineToRun(const std::string& raw, bool fromBatch) {
   std::string text = raw;
   if (fromBatch && !batches_.empty()) {
     const BatchFrame& frame = batches_.back();
@@ -145,16 +179,22 @@ void Interpreter::Execute(const std::string& raw, bool fromBatch) {
   while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
   text = text.substr(start);
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-  if (text.empty() || text[0] == ':') return;
+  if (text.empty() || text[0] == ':') return std::nullopt;
   bool quiet = false;
   if (text[0] == '@') {
     quiet = true;
     text = TrimBlanks(text.substr(1));
-    if (text.empty()) return;
+    if (text.empty()) return std::nullopt;
   }
   if (fromBatch && echo_ && !quiet) dos::WriteConsole(Prompt() + text + "\r\n");
+  return text;
+}
 
-  CommandLine command = SplitCommand(text);
+void Interpreter::Execute(const std::string& raw, bool fromBatch) {
+  const std::optional<std::string> text = LineToRun(raw, fromBatch);
+  if (!text) return;
+
+  CommandLine command = SplitCommand(*text);
   std::string word = Upper(command.word);
   std::string tail = command.tail;
   // "ECHO." and "CD\" glue their first character to the command word.
@@ -172,30 +212,24 @@ void Interpreter::Execute(const std::string& raw, bool fromBatch) {
     if (dos::SetCurrentDrive(word[0]) != dos::kOk) Complain("Invalid drive");
     return;
   }
-  if (word == "REM") return;
-  if (word == "ECHO") return Echo(tail);
-  if (word == "SET") return Set(tail);
-  if (word == "PATH") return Path(tail);
-  if (word == "CD" || word == "CHDIR") return ChangeDir(tail);
-  if (word == "CLS") return ClearScreen();
-  if (word == "IF") return If(tail);
-  if (word == "GOTO") return Goto(tail);
-  if (word == "PAUSE") return Pause();
-  if (word == "SHIFT") {
-    if (!batches_.empty()) ++batches_.back().shift;
-    return;
-  }
-  if (word == "EXIT") {
-    exit_ = true;
-    batches_.clear();
-    return;
-  }
-  if (word == "CALL") {
-    CommandLine called = SplitCommand(tail);
-    RunExternal(called.word, called.tail, true);
-    return;
-  }
+  if (const InternalCommand* internal = FindInternal(word)) return (this->*internal->run)(tail);
   RunExternal(command.word, tail, false);
+}
+
+void Interpreter::Remark(const std::string&) {}
+
+void Interpreter::Shift(const std::string&) {
+  if (!batches_.empty()) ++batches_.back().shift;
+}
+
+void Interpreter::Exit(const std::string&) {
+  exit_ = true;
+  batches_.clear();
+}
+
+void Interpreter::Call(const std::string& tail) {
+  CommandLine called = SplitCommand(tail);
+  RunExternal(called.word, called.tail, true);
 }
 
 bool Interpreter::RunExternal(const std::string& word, const std::string& tail, bool call) {
@@ -233,12 +267,7 @@ void Interpreter::RunBatch(const std::string& dosPath, const std::string& typedN
   frame.path = dosPath;
   frame.args.push_back(typedName);
   for (std::string& a : BatchArguments(tail)) frame.args.push_back(std::move(a));
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t nl = content.find('\n', start);
-    frame.lines.push_back(content.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-    start = nl == std::string::npos ? content.size() : nl + 1;
-  }
+  frame.lines = BatchLines(content);
   if (call && batches_.size() >= kMostNestedBatches) {
     // A batch file that CALLs itself without end: the whole run stops here
     // instead of growing until the stack is gone.
@@ -333,7 +362,7 @@ void Interpreter::ChangeDir(const std::string& tail) {
   if (dos::ChangeDirectory(arg) != dos::kOk) Complain("Invalid directory");
 }
 
-void Interpreter::ClearScreen() {
+void Interpreter::ClearScreen(const std::string&) {
   zdos::Regs r;
   r.ax = 0x0600;  // scroll the whole window up: clear it
   r.bx = 0x0700;
@@ -403,7 +432,7 @@ void Interpreter::Goto(const std::string& tail) {
   batches_.pop_back();
 }
 
-void Interpreter::Pause() {
+void Interpreter::Pause(const std::string&) {
   dos::WriteConsole("Press any key to continue . . .");
   if (zdos::IsDosFunctionRegistered(0x08)) {
     zdos::Regs r;

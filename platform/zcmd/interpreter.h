@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,19 +41,27 @@ class Interpreter {
   };
 
   void Execute(const std::string& line, bool fromBatch);
+  std::optional<std::string> LineToRun(const std::string& raw, bool fromBatch);
   void RunBatch(const std::string& dosPath, const std::string& typedName, const std::string& tail, bool call);
   void RunBatchFrames(size_t depth);
   bool RunExternal(const std::string& word, const std::string& tail, bool call);
 
-  // Internal commands.
+  // Internal commands, found by name in one table; each takes the tail of
+  // its command line.
+  struct InternalCommand;
+  static const InternalCommand* FindInternal(const std::string& word);
+  void Remark(const std::string& tail);
   void Echo(const std::string& tail);
   void Set(const std::string& tail);
   void Path(const std::string& tail);
   void ChangeDir(const std::string& tail);
-  void ClearScreen();
+  void ClearScreen(const std::string& tail);
   void If(const std::string& tail);
   void Goto(const std::string& tail);
-  void Pause();
+  void Pause(const std::string& tail);
+  void Shift(const std::string& tail);
+  void Exit(const std::string& tail);
+  void Call(const std::string& tail);
 
   // The interpreter's own environment (the root environment when primary).
   std::vector<std::string> Entries() const;
