@@ -76,7 +76,11 @@ int Delete(const std::string& path);
 int Rename(const std::string& from, const std::string& to);  // kAccessDenied when `to` exists
 int GetAttributes(const std::string& path, uint8_t& attributes);
 int SetAttributes(const std::string& path, uint8_t attributes);
-bool Exists(const std::string& path);  // a file or directory
+bool Exists(const std::string& path);  // a file or directory; false also when the lookup fails
+// Whether a file or directory is there (`exists`), or the DOS error of a
+// lookup that failed, such as a directory that could not be read: for callers
+// to whom a wrong "not there" would cost data (a backup not made).
+int Exists(const std::string& path, bool& exists);
 struct FileStamp {
   uint16_t date = 0;  // DOS packed date: (year-1980)<<9 | month<<5 | day
   uint16_t time = 0;  // DOS packed time: hour<<11 | minute<<5 | second/2

@@ -7,16 +7,18 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/core/host_calls.h"
+
 namespace zdos {
 
 namespace {
 
-// The name pattern of the temporary file that will replace `path`: in the same
-// directory (so the rename stays on one file system), hidden, and unique.
-std::string TemporaryTemplate(const std::string& path) {
+// The temporary file that will replace `path`: in the same directory (so the
+// rename stays on one file system), hidden, and unique; `temp` gets its name.
+int CreateTemporary(const std::string& path, std::string& temp) {
   size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "" : path.substr(0, slash));
-  return dir + "/.zdos-replace-XXXXXX";
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  return host::CreateUnique(dir, ".zdos-replace-", temp);
 }
 
 }  // namespace
@@ -24,11 +26,8 @@ std::string TemporaryTemplate(const std::string& path) {
 int WriteAllToHost(int fd, std::string_view content) {
   size_t done = 0;
   while (done < content.size()) {
-    ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
+    ssize_t n = host::Write(fd, content.data() + done, content.size() - done);
+    if (n < 0) return errno;
     if (n == 0) return ENOSPC;
     done += size_t(n);
   }
@@ -37,21 +36,21 @@ int WriteAllToHost(int fd, std::string_view content) {
 
 int ReplaceHostFile(const std::string& path, const std::function<int(int fd)>& fill, const ReplaceOptions& options,
                     int* keepOpen) {
-  std::string temp = TemporaryTemplate(path);
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  std::string temp;
+  int fd = CreateTemporary(path, temp);
   if (fd < 0) return errno;
   int error = fill(fd);
   if (!error && fchmod(fd, options.mode) != 0) error = errno;
-  if (!error && options.flush && fsync(fd) != 0) error = errno;
+  if (!error && options.flush && host::Fsync(fd) != 0) error = errno;
   bool stillOpen = true;
   if (error || !keepOpen) {
-    if (close(fd) != 0 && !error) error = errno;
+    if (host::Close(fd) != 0 && !error) error = errno;
     stillOpen = false;
   }
-  if (!error && rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (!error && host::Rename(temp, path) != 0) error = errno;
   if (error) {
-    if (stillOpen) close(fd);
-    unlink(temp.c_str());
+    if (stillOpen) host::Close(fd);
+    host::Unlink(temp);
     return error;
   }
   if (keepOpen) *keepOpen = fd;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/files/dos_names.h"
+#include "platform/core/host_calls.h"
 
 namespace zdos::files {
 
@@ -94,26 +95,34 @@ class DirectoryCache {
     return *cache;
   }
 
-  std::optional<std::string> Search(const std::string& directory, std::string_view name) {
+  int Search(const std::string& directory, std::string_view name, std::optional<std::string>& found) {
+    found.reset();
     std::lock_guard<std::mutex> lock(mutex_);
     if (forked_) ForgetInheritedReports();
-    if (Listing* listing = KeptListing(directory)) return listing->Find(name);
-    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (Listing* listing = KeptListing(directory)) {
+      found = listing->Find(name);
+      return 0;
+    }
+    int fd = host::Open(directory, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return errno;
     struct stat st {};
     if (fstat(fd, &st) != 0) {
-      close(fd);
-      return std::nullopt;
+      int error = errno;
+      host::Close(fd);
+      return error;
     }
     Identity identity{st.st_dev, st.st_ino};
     size_t& read = entriesRead_[identity];
     if (read >= kListingAfterEntriesRead && read != kNeverListed) {
       read = 0;  // should no listing be possible, the next try comes as late
-      if (Listing* listing = StartListing(fd, identity)) return listing->Find(name);
-      fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (fd < 0) return std::nullopt;
+      if (Listing* listing = StartListing(fd, identity)) {
+        found = listing->Find(name);
+        return 0;
+      }
+      fd = host::Open(directory, O_RDONLY | O_DIRECTORY);
+      if (fd < 0) return errno;
     }
-    return ReadAndSearch(fd, name, read);
+    return ReadAndSearch(fd, name, read, found);
   }
 
   bool Keeps(const std::string& directory) {
@@ -141,23 +150,28 @@ class DirectoryCache {
   }
 
   // A plain search: reads the directory (its descriptor `fd`, closed here),
-  // adding the entries read to `read`.
-  std::optional<std::string> ReadAndSearch(int fd, std::string_view name, size_t& read) {
-    DIR* dir = fdopendir(fd);
+  // adding the entries read to `read`. 0, or the errno of a failed read: a
+  // directory read only in part cannot tell that a name is not there.
+  int ReadAndSearch(int fd, std::string_view name, size_t& read, std::optional<std::string>& found) {
+    DIR* dir = host::ListDirectory(fd);
     if (dir == nullptr) {
-      close(fd);
-      return std::nullopt;
+      int error = errno;
+      host::Close(fd);
+      return error;
     }
     std::optional<std::string> best;
-    while (dirent* e = readdir(dir)) {
+    while (dirent* e = host::NextEntry(dir)) {
       if (read != kNeverListed) ++read;
       std::string_view entry = e->d_name;
       if (IsDotOrDotDot(entry)) continue;
       if (EqualIgnoringCase(entry, name) && (!best || entry < *best)) best = std::string(entry);
     }
-    closedir(dir);
+    int error = errno;
+    host::CloseListing(dir);
     if (entriesRead_.size() > kMostCountedDirectories) entriesRead_.clear();
-    return best;
+    if (error) return error;
+    found = std::move(best);
+    return 0;
   }
 
   bool OpenReports() {
@@ -232,7 +246,7 @@ class DirectoryCache {
   // when no listing can be kept.
   Listing* StartListing(int fd, Identity identity) {
     if (!ReportsEveryChange(fd) || !OpenReports()) {
-      close(fd);
+      host::Close(fd);
       return nullptr;
     }
     if (listings_.size() >= kMostListings) {
@@ -245,17 +259,16 @@ class DirectoryCache {
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     int wd = inotify_add_watch(reports_, self, kWatchedChanges);
-    DIR* dir = wd < 0 ? nullptr : fdopendir(fd);
+    DIR* dir = wd < 0 ? nullptr : host::ListDirectory(fd);
     if (dir == nullptr) {
-      close(fd);
+      host::Close(fd);
       return nullptr;
     }
     DropListing(wd);
     Listing& listing = listings_.emplace(wd, Listing(identity)).first->second;
     watchOf_[identity] = wd;
-    errno = 0;
     size_t entries = 0;
-    while (dirent* e = readdir(dir)) {
+    while (dirent* e = host::NextEntry(dir)) {
       std::string_view entry = e->d_name;
       if (IsDotOrDotDot(entry)) continue;
       if (++entries > kMostEntriesListed) {
@@ -265,7 +278,7 @@ class DirectoryCache {
       listing.Add(entry);
     }
     bool complete = errno == 0 && entries <= kMostEntriesListed;
-    closedir(dir);
+    host::CloseListing(dir);
     // Reports of changes made while the directory was read: adding a listed
     // name or removing one not listed changes nothing, so all of them apply.
     if (!complete || !ApplyReports()) {
@@ -289,8 +302,8 @@ class DirectoryCache {
 
 }  // namespace
 
-std::optional<std::string> SearchIgnoringCase(const std::string& directory, std::string_view name) {
-  return DirectoryCache::Instance().Search(directory, name);
+int SearchIgnoringCase(const std::string& directory, std::string_view name, std::optional<std::string>& found) {
+  return DirectoryCache::Instance().Search(directory, name, found);
 }
 
 bool KeepsListingOf(const std::string& directory) { return DirectoryCache::Instance().Keeps(directory); }

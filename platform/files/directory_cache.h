@@ -23,9 +23,10 @@ namespace zdos::files {
 inline constexpr size_t kListingAfterEntriesRead = 32768;
 
 // The entry of host directory `directory` that equals `name` ignoring case
-// (ASCII); of several, the first in byte order. nullopt when there is none or
-// the directory cannot be read.
-std::optional<std::string> SearchIgnoringCase(const std::string& directory, std::string_view name);
+// (ASCII) into `found`; of several, the first in byte order; nullopt when
+// there is none. Returns 0, or the errno of a directory that could not be
+// opened or read to its end (then nothing is known about `name`).
+int SearchIgnoringCase(const std::string& directory, std::string_view name, std::optional<std::string>& found);
 
 // True when this process keeps a listing of `directory` (for the tests).
 bool KeepsListingOf(const std::string& directory);

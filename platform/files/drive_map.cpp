@@ -172,7 +172,8 @@ int ShareDirectory(std::string_view remote, std::string& directory) {
       std::vector<std::string> folded;
       if (!FoldComponents(folded, below.components)) return dos::kPathNotFound;
       for (const std::string& c : folded) {
-        std::optional<std::string> entry = FindEntryIgnoringCase(path, c);
+        std::optional<std::string> entry;
+        if (int error = FindEntryIgnoringCase(path, c, entry)) return error;
         if (!entry || !IsDirectory(JoinHost(path, *entry))) return dos::kPathNotFound;
         path = JoinHost(path, *entry);
       }

@@ -13,6 +13,7 @@
 #include "platform/files/dos_names.h"
 #include "platform/files/drive_map.h"
 #include "platform/files/files_state.h"
+#include "platform/core/host_calls.h"
 #include "platform/files/host_fs.h"
 #include "platform/files/resolve.h"
 
@@ -132,7 +133,7 @@ int MakeDirectory(const std::string& path) {
   Location where;
   if (int error = Locate(path, where)) return error;
   if (where.isRoot() || where.exists) return kAccessDenied;
-  if (mkdir(where.host.c_str(), 0777) != 0) return DosErrorFromErrno(errno, kPathNotFound);
+  if (zdos::host::MakeDirectory(where.host, 0777) != 0) return DosErrorFromErrno(errno, kPathNotFound);
   return kOk;
 }
 
@@ -150,7 +151,7 @@ int RemoveDirectory(const std::string& path) {
       std::equal(where.components.begin(), where.components.end(), current.begin(),
                  [](const std::string& a, const std::string& b) { return EqualIgnoringCase(a, b); }))
     return kCurrentDirectory;
-  if (rmdir(where.host.c_str()) != 0) return DosErrorFromErrno(errno, kPathNotFound);
+  if (zdos::host::RemoveDirectory(where.host) != 0) return DosErrorFromErrno(errno, kPathNotFound);
   return kOk;
 }
 

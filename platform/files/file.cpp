@@ -10,6 +10,7 @@
 
 #include "platform/dos.h"
 #include "platform/files/dos_names.h"
+#include "platform/core/host_calls.h"
 #include "platform/files/host_fs.h"
 #include "platform/files/resolve.h"
 #include "platform/files/text_mode.h"
@@ -30,9 +31,7 @@ bool Refill(int fd, Translation t, bool& eof, std::string& buffer, size_t& pos, 
   pos = 0;
   if (eof) return false;
   std::string raw(kChunk, '\0');
-  ssize_t n;
-  do n = read(fd, raw.data(), raw.size());
-  while (n < 0 && errno == EINTR);
+  ssize_t n = zdos::host::Read(fd, raw.data(), raw.size());
   if (n < 0) {
     error = DosErrorFromErrno(errno, kReadFault);
     return false;
@@ -49,10 +48,12 @@ bool Refill(int fd, Translation t, bool& eof, std::string& buffer, size_t& pos, 
   // A CR at the end of the chunk may pair with an LF that follows.
   while (!raw.empty() && raw.back() == '\r') {
     char next;
-    ssize_t m;
-    do m = read(fd, &next, 1);
-    while (m < 0 && errno == EINTR);
-    if (m <= 0) break;
+    ssize_t m = zdos::host::Read(fd, &next, 1);
+    if (m < 0) {
+      error = DosErrorFromErrno(errno, kReadFault);
+      return false;
+    }
+    if (m == 0) break;
     raw += next;
   }
   size_t before = buffer.size();
@@ -69,8 +70,7 @@ off_t UnreadRawBytes(Translation t, const std::string& buffer, size_t pos) {
 }
 
 int OpenHost(const std::string& host, int flags, mode_t mode, int& fd) {
-  do fd = open(host.c_str(), flags | O_CLOEXEC, mode);
-  while (fd < 0 && errno == EINTR);
+  fd = zdos::host::Open(host, flags, mode);
   return fd < 0 ? DosErrorFromErrno(errno, kFileNotFound) : kOk;
 }
 
@@ -244,9 +244,8 @@ int File::Flush() {
   if (writeBuffer_.empty()) return writeError_;
   size_t done = 0;
   while (done < writeBuffer_.size() && !writeError_) {
-    ssize_t n = write(fd_, writeBuffer_.data() + done, writeBuffer_.size() - done);
+    ssize_t n = zdos::host::Write(fd_, writeBuffer_.data() + done, writeBuffer_.size() - done);
     if (n < 0) {
-      if (errno == EINTR) continue;
       writeError_ = errno == EBADF ? kAccessDenied : DosErrorFromErrno(errno, kWriteFault);
     } else if (n == 0) {
       writeError_ = kDiskFull;
@@ -284,7 +283,7 @@ long File::Size() {
 int File::Close() {
   if (!IsOpen()) return kOk;
   int error = Flush();
-  if (close(fd_) != 0 && !error) error = DosErrorFromErrno(errno, kWriteFault);
+  if (zdos::host::Close(fd_) != 0 && !error) error = DosErrorFromErrno(errno, kWriteFault);
   fd_ = -1;
   readBuffer_.clear();
   readPos_ = 0;

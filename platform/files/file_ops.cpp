@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "platform/files/attributes.h"
 #include "platform/files/dos_names.h"
+#include "platform/core/host_calls.h"
 #include "platform/files/host_fs.h"
 #include "platform/files/resolve.h"
 
@@ -69,7 +70,7 @@ int Delete(const std::string& path) {
   if (stat(where.host.c_str(), &target) == 0) {
     if (S_ISDIR(target.st_mode) || IsReadOnlyMode(target.st_mode)) return kAccessDenied;
   }
-  if (unlink(where.host.c_str()) != 0) return DosErrorFromErrno(errno, kFileNotFound);
+  if (zdos::host::Unlink(where.host) != 0) return DosErrorFromErrno(errno, kFileNotFound);
   return kOk;
 }
 
@@ -95,7 +96,7 @@ int Rename(const std::string& from, const std::string& to) {
     if (target.host == source.host) return kOk;
   }
   if (S_ISDIR(a.st_mode) && source.parent != target.parent) return kAccessDenied;  // DOS renames directories in place only
-  if (rename(source.host.c_str(), target.host.c_str()) != 0) return DosErrorFromErrno(errno, kPathNotFound);
+  if (zdos::host::Rename(source.host, target.host) != 0) return DosErrorFromErrno(errno, kPathNotFound);
   return kOk;
 }
 
@@ -129,10 +130,19 @@ int SetAttributes(const std::string& path, uint8_t attributes) {
 }
 
 bool Exists(const std::string& path) {
+  bool exists = false;
+  return Exists(path, exists) == kOk && exists;
+}
+
+int Exists(const std::string& path, bool& exists) {
+  exists = false;
   Location where;
-  if (Locate(path, where) != kOk || !where.exists || HasWildcard(where.name)) return false;
+  if (int error = Locate(path, where)) return error == kPathNotFound ? kOk : error;
+  if (!where.exists || HasWildcard(where.name)) return kOk;
   struct stat st;
-  return stat(where.host.c_str(), &st) == 0;
+  if (stat(where.host.c_str(), &st) != 0) return errno == ENOENT ? kOk : DosErrorFromErrno(errno, kFileNotFound);
+  exists = true;
+  return kOk;
 }
 
 int GetFileStamp(const std::string& path, FileStamp& stamp, uint32_t* size) {
@@ -159,14 +169,20 @@ int CreateTempFile(const std::string& directory, std::string& created) {
     char name[16];
     std::snprintf(name, sizeof name, "%08X", seed + counter.fetch_add(1) * 7919u);
     // Never a name that exists in any case.
-    if (FindEntryIgnoringCase(where.host, name)) continue;
+    std::optional<std::string> existing;
+    if (int error = FindEntryIgnoringCase(where.host, name, existing)) return error;
+    if (existing) continue;
     std::string host = JoinHost(where.host, name);
-    int fd = open(host.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    int fd = zdos::host::Open(host, O_CREAT | O_EXCL | O_WRONLY, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return DosErrorFromErrno(errno, kPathNotFound);
     }
-    close(fd);
+    if (zdos::host::Close(fd) != 0) {
+      int error = DosErrorFromErrno(errno, kWriteFault);
+      zdos::host::Unlink(host);
+      return error;
+    }
     std::vector<std::string> components = where.components;
     components.push_back(name);
     created = DosForm(where.prefix, components);

@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "platform/dos.h"
 #include "platform/files/attributes.h"
 #include "platform/files/dos_names.h"
+#include "platform/core/host_calls.h"
 #include "platform/files/drive_map.h"
 #include "platform/files/host_fs.h"
 #include "platform/files/resolve.h"
@@ -88,15 +90,17 @@ int FindFirst(const std::string& pattern, uint8_t attributes, FindData& data) {
   }
 
   std::vector<std::pair<std::string, std::string>> found;  // DOS name, host name
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(where.host.c_str()), closedir);
-  if (!dir) return kPathNotFound;
-  while (dirent* e = readdir(dir.get())) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(zdos::host::ListDirectory(where.host), zdos::host::CloseListing);
+  if (!dir) return DosErrorFromErrno(errno, kPathNotFound);
+  while (dirent* e = zdos::host::NextEntry(dir.get())) {
     std::string_view name = e->d_name;
     if ((name == "." || name == "..") && where.isRoot()) continue;
     std::optional<std::string> entry = EntryForm(name);
     if (!entry || !MatchEntry(form, *entry)) continue;
     found.emplace_back(UpperCase(name), std::string(name));
   }
+  // A listing cut short by an error would pass for a complete one.
+  if (errno != 0) return DosErrorFromErrno(errno, kPathNotFound);
   // Sorted by DOS name; of host names that differ only in case, the first in
   // byte order stands for them (as path lookup picks it).
   std::sort(found.begin(), found.end());

@@ -9,6 +9,7 @@
 #include "platform/core/host_file.h"
 #include "platform/dos.h"
 #include "platform/files/directory_cache.h"
+#include "platform/core/host_calls.h"
 
 namespace zdos::files {
 
@@ -47,16 +48,20 @@ std::string JoinHost(const std::string& directory, std::string_view name) {
   return out;
 }
 
-std::optional<std::string> FindEntryIgnoringCase(const std::string& directory, std::string_view name,
-                                                  bool* plainDirectory) {
+int FindEntryIgnoringCase(const std::string& directory, std::string_view name, std::optional<std::string>& found,
+                          bool* plainDirectory) {
   struct stat st;
   std::string exact = JoinHost(directory, name);
+  found.reset();
   if (plainDirectory) *plainDirectory = false;
   if (lstat(exact.c_str(), &st) == 0) {
     if (plainDirectory) *plainDirectory = S_ISDIR(st.st_mode);
-    return std::string(name);
+    found = std::string(name);
+    return dos::kOk;
   }
-  return SearchIgnoringCase(directory, name);
+  if (errno != ENOENT) return DosErrorFromErrno(errno, dos::kPathNotFound);
+  if (int error = SearchIgnoringCase(directory, name, found)) return DosErrorFromErrno(error, dos::kPathNotFound);
+  return dos::kOk;
 }
 
 void ReportSettingProblem(std::string_view text) {

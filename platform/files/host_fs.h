@@ -12,13 +12,15 @@ namespace zdos::files {
 // a missing entry (file or path not found, depending on what was missing).
 int DosErrorFromErrno(int error, int missing);
 
-// The name in `directory` that equals `name` ignoring case: the exact name
-// when it exists, else the first match in byte order (stable when a host
-// directory holds names that differ only in case). `plainDirectory`, when
-// given, tells whether the exact name was found and is a directory itself
-// (not a symlink), so that the caller need not look at it again.
-std::optional<std::string> FindEntryIgnoringCase(const std::string& directory, std::string_view name,
-                                                  bool* plainDirectory = nullptr);
+// The name in `directory` that equals `name` ignoring case, into `found`:
+// the exact name when it exists, else the first match in byte order (stable
+// when a host directory holds names that differ only in case); nullopt when
+// there is none. `plainDirectory`, when given, tells whether the exact name
+// was found and is a directory itself (not a symlink), so that the caller
+// need not look at it again. Returns 0, or the DOS error of a directory that
+// could not be read: a failed lookup never counts as "no such entry".
+int FindEntryIgnoringCase(const std::string& directory, std::string_view name, std::optional<std::string>& found,
+                          bool* plainDirectory = nullptr);
 
 std::string JoinHost(const std::string& directory, std::string_view name);
 

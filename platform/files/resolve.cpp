@@ -98,7 +98,9 @@ int Locate(const std::string& dosPath, Location& where) {
     bool last = i + 1 == components.size();
     std::optional<std::string> entry;
     bool plainDirectory = false;
-    if (!HasWildcard(components[i])) entry = FindEntryIgnoringCase(host, components[i], &plainDirectory);
+    if (!HasWildcard(components[i])) {
+      if (int error = FindEntryIgnoringCase(host, components[i], entry, &plainDirectory)) return error;
+    }
     if (!entry) {
       if (!last) return dos::kPathNotFound;
       where.parent = host;

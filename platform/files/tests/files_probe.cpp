@@ -2,6 +2,7 @@
 // processes: redirect, cancel, list the redirections, read a file.
 //   files_probe redirect F: \\SRV\VOL | cancel F: | list | read PATH | full PATH
 //   | cd X:PATH (also makes X: current) | country
+//   | exists PATH | write PATH TEXT | replace PATH TEXT | find PATTERN | mkdir PATH
 #include <cstdio>
 #include <string>
 
@@ -52,6 +53,38 @@ int main(int argc, char** argv) {
     int error = dos::ReadFile(args[2], content);
     std::printf("read %d %s\n", error, content.c_str());
     return error;
+  }
+  if (command == "exists" && args.size() == 3) {
+    bool exists = false;
+    int error = dos::Exists(args[2], exists);
+    std::printf("exists %d %d\n", error, exists ? 1 : 0);
+    return error;
+  }
+  if (command == "write" && args.size() == 4) {
+    dos::File file;
+    int error = file.Create(args[2]);
+    if (!error) error = file.Write(args[3]);
+    if (int closing = file.Close(); !error) error = closing;
+    std::printf("write %d\n", error);
+    return error;
+  }
+  if (command == "replace" && args.size() == 4) {
+    int error = dos::ReplaceFile(args[2], args[3]);
+    std::printf("replace %d\n", error);
+    return error;
+  }
+  if (command == "mkdir" && args.size() == 3) {
+    int error = dos::MakeDirectory(args[2]);
+    std::printf("mkdir %d\n", error);
+    return error;
+  }
+  if (command == "find" && args.size() == 3) {
+    dos::FindData data;
+    int error = dos::FindFirst(args[2], 0, data);
+    std::string names;
+    for (; error == dos::kOk; error = dos::FindNext(data)) names += " " + data.name;
+    std::printf("find %d%s\n", error, names.c_str());
+    return 0;
   }
   return 99;
 }
