@@ -56,7 +56,13 @@ DecompileRun DecompileMenuData(const std::string& name, const PasswordPrompt& pr
     run.result = kOutputFailed;
     return run;
   }
-  const bool keptSource = dos::Exists(run.sourcePath);
+  // A source that cannot be looked up is not taken for a missing one: it
+  // would be replaced without its backup.
+  bool keptSource = false;
+  if (dos::Exists(run.sourcePath, keptSource) != dos::kOk) {
+    run.result = kOutputFailed;
+    return run;
+  }
   if (keptSource) {
     dos::Delete(backupPath);
     if (dos::Rename(run.sourcePath, backupPath) != dos::kOk) {
