@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "profile/crypto/secure_wipe.h"
+#include "platform/crypto.h"
 #include "profile/datafiles/login_entries.h"
 #include "zrun/nls/nls.h"
 #include "zrun/screen/screen.h"
@@ -34,7 +34,7 @@ std::string ProfileLoginDialog(const std::vector<std::string>& entryLines, int z
     if (id) password = zrun::ReadInputField(12, fieldColumn, int(kPasswordInput), false, "", false);
     if (password) {
       const std::optional<std::string> matched = CheckLogin(entryLines, *id, *password);
-      SecureWipe(*password);
+      zdos::SecureWipe(*password);
       if (matched) return *matched;
     }
     zrun::Beep();

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace profile {
+namespace zdos {
 
 inline constexpr size_t kSha256DigestBytes = 32;
 inline constexpr size_t kSha256BlockBytes = 64;
@@ -36,4 +36,4 @@ class Sha256 {
 
 Sha256Digest Sha256Of(std::span<const uint8_t> bytes);
 
-}  // namespace profile
+}  // namespace zdos

@@ -1,6 +1,6 @@
-#include "profile/crypto/secure_wipe.h"
+#include "platform/crypto.h"
 
-namespace profile {
+namespace zdos {
 
 void SecureWipe(void* data, size_t size) {
   volatile unsigned char* bytes = static_cast<volatile unsigned char*>(data);
@@ -15,4 +15,4 @@ void SecureWipe(std::string& text) {
   text.clear();
 }
 
-}  // namespace profile
+}  // namespace zdos

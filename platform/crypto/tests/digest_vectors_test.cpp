@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "profile/crypto/hmac_sha256.h"
-#include "profile/crypto/password_field.h"
-#include "profile/crypto/pbkdf2.h"
-#include "profile/crypto/sha256.h"
+#include "platform/crypto.h"
+#include "platform/crypto/hmac_sha256.h"
+#include "platform/crypto/sha256.h"
 
-namespace profile {
+namespace zdos {
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -88,4 +87,4 @@ TEST(Pbkdf2HmacSha256, ShortOutputIsAPrefixOfTheLongOne) {
 }
 
 }  // namespace
-}  // namespace profile
+}  // namespace zdos

@@ -1,10 +1,10 @@
-#include "profile/crypto/hmac_sha256.h"
+#include "platform/crypto/hmac_sha256.h"
 
 #include <array>
 
-#include "profile/crypto/secure_wipe.h"
+#include "platform/crypto.h"
 
-namespace profile {
+namespace zdos {
 
 HmacSha256::HmacSha256(std::span<const uint8_t> key) {
   std::array<uint8_t, kSha256BlockBytes> block{};
@@ -51,4 +51,4 @@ Sha256Digest HmacSha256Of(std::span<const uint8_t> key, std::span<const uint8_t>
   return out;
 }
 
-}  // namespace profile
+}  // namespace zdos

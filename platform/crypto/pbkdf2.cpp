@@ -1,12 +1,11 @@
-#include "profile/crypto/pbkdf2.h"
+#include "platform/crypto.h"
 
 #include <algorithm>
 #include <array>
 
-#include "profile/crypto/hmac_sha256.h"
-#include "profile/crypto/secure_wipe.h"
+#include "platform/crypto/hmac_sha256.h"
 
-namespace profile {
+namespace zdos {
 
 void Pbkdf2HmacSha256(std::span<const uint8_t> password, std::span<const uint8_t> salt, uint32_t iterations,
                       std::span<uint8_t> derived) {
@@ -32,4 +31,4 @@ void Pbkdf2HmacSha256(std::span<const uint8_t> password, std::span<const uint8_t
   SecureWipe(t.data(), t.size());
 }
 
-}  // namespace profile
+}  // namespace zdos

@@ -1,8 +1,8 @@
-#include "profile/crypto/sha256.h"
+#include "platform/crypto/sha256.h"
 
-#include "profile/crypto/secure_wipe.h"
+#include "platform/crypto.h"
 
-namespace profile {
+namespace zdos {
 namespace {
 
 constexpr uint32_t kRound[64] = {
@@ -114,4 +114,4 @@ Sha256Digest Sha256Of(std::span<const uint8_t> bytes) {
   return digest;
 }
 
-}  // namespace profile
+}  // namespace zdos

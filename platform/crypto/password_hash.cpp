@@ -1,10 +1,14 @@
-#include "profile/crypto/password_field.h"
+#include "platform/crypto.h"
 
-#include "profile/crypto/pbkdf2.h"
-#include "profile/crypto/secure_wipe.h"
-#include "zrun/strings/ascii_case.h"
+#include <fcntl.h>
+#include <unistd.h>
 
-namespace profile {
+#include <array>
+#include <cerrno>
+
+#include "platform/core/ascii_text.h"
+
+namespace zdos {
 namespace {
 
 int HexValue(char c) {
@@ -55,7 +59,7 @@ std::string ToHex(std::span<const uint8_t> bytes) {
   return hex;
 }
 
-bool ParsePasswordField(std::string_view text, PasswordField& field) {
+bool ParsePasswordHash(std::string_view text, PasswordHash& field) {
   // scheme $ iterations $ salt $ hash
   std::string_view parts[4];
   for (int i = 0; i < 3; ++i) {
@@ -66,7 +70,7 @@ bool ParsePasswordField(std::string_view text, PasswordField& field) {
   }
   parts[3] = text;
   if (parts[0] != kPasswordScheme) return false;
-  PasswordField parsed;
+  PasswordHash parsed;
   if (!ParseIterations(parts[1], parsed.iterations)) return false;
   if (!ParseHex(parts[2], 8, 64, parsed.salt)) return false;
   if (!ParseHex(parts[3], 16, 64, parsed.hash)) return false;
@@ -75,9 +79,9 @@ bool ParsePasswordField(std::string_view text, PasswordField& field) {
 }
 
 bool CheckPassword(std::string_view fieldText, std::string_view typed) {
-  PasswordField field;
-  if (!ParsePasswordField(fieldText, field)) return false;
-  std::string upper = zrun::UpperCased(typed);
+  PasswordHash field;
+  if (!ParsePasswordHash(fieldText, field)) return false;
+  std::string upper = AsciiUpper(std::string(typed));
   std::vector<uint8_t> derived(field.hash.size());
   Pbkdf2HmacSha256(Bytes(upper), field.salt, field.iterations, derived);
   SecureWipe(upper);
@@ -88,8 +92,8 @@ bool CheckPassword(std::string_view fieldText, std::string_view typed) {
   return difference == 0;
 }
 
-std::string MakePasswordField(std::string_view password, std::span<const uint8_t> salt, uint32_t iterations) {
-  std::string upper = zrun::UpperCased(password);
+std::string MakePasswordHash(std::string_view password, std::span<const uint8_t> salt, uint32_t iterations) {
+  std::string upper = AsciiUpper(std::string(password));
   std::vector<uint8_t> derived(32);
   Pbkdf2HmacSha256(Bytes(upper), salt, iterations, derived);
   SecureWipe(upper);
@@ -99,4 +103,24 @@ std::string MakePasswordField(std::string_view password, std::span<const uint8_t
   return field;
 }
 
-}  // namespace profile
+int MakePasswordHash(std::string_view password, std::string& hash) {
+  std::array<uint8_t, 16> salt;
+  int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  size_t got = 0;
+  while (got < salt.size()) {
+    ssize_t n = read(fd, salt.data() + got, salt.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int error = n < 0 ? errno : EIO;
+      close(fd);
+      return error;
+    }
+    got += size_t(n);
+  }
+  close(fd);
+  hash = MakePasswordHash(password, salt, kDefaultPasswordIterations);
+  return 0;
+}
+
+}  // namespace zdos

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "profile/crypto/password_field.h"
+#include "platform/crypto.h"
 
-namespace profile {
+namespace zdos {
 namespace {
 
 const std::vector<uint8_t> kSalt = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
@@ -16,8 +16,8 @@ const std::string kSecretField =
     "pbkdf2-sha256$100000$00112233445566778899aabbccddeeff$"
     "2fcdd0a6f05a57616d3fa01a13c7b235920dcc8b1c955e1ae6c13aa5d300497d";
 
-TEST(PasswordField, MatchesAFieldMadeWithPython) {
-  EXPECT_EQ(MakePasswordField("secret", kSalt, 100000), kSecretField);
+TEST(PasswordHash, MatchesAFieldMadeWithPython) {
+  EXPECT_EQ(MakePasswordHash("secret", kSalt, 100000), kSecretField);
   // The typed password is upper-cased before hashing, as the log-in always did.
   EXPECT_TRUE(CheckPassword(kSecretField, "secret"));
   EXPECT_TRUE(CheckPassword(kSecretField, "SeCrEt"));
@@ -25,7 +25,7 @@ TEST(PasswordField, MatchesAFieldMadeWithPython) {
   EXPECT_FALSE(CheckPassword(kSecretField, ""));
 }
 
-TEST(PasswordField, MalformedOrWeakFieldsNeverMatch) {
+TEST(PasswordHash, MalformedOrWeakFieldsNeverMatch) {
   const std::string hash = "2fcdd0a6f05a57616d3fa01a13c7b235920dcc8b1c955e1ae6c13aa5d300497d";
   const std::string salt = "00112233445566778899aabbccddeeff";
   const std::string bad[] = {
@@ -41,8 +41,8 @@ TEST(PasswordField, MalformedOrWeakFieldsNeverMatch) {
       "pbkdf2-sha256$100000$" + salt,                             // missing part
   };
   for (const std::string& field : bad) {
-    PasswordField parsed;
-    EXPECT_FALSE(ParsePasswordField(field, parsed)) << field;
+    PasswordHash parsed;
+    EXPECT_FALSE(ParsePasswordHash(field, parsed)) << field;
     EXPECT_FALSE(CheckPassword(field, "secret")) << field;
   }
   // Upper-case hex is read too.
@@ -51,7 +51,7 @@ TEST(PasswordField, MalformedOrWeakFieldsNeverMatch) {
   EXPECT_TRUE(CheckPassword(upper, "secret"));
 }
 
-TEST(PasswordField, FieldKeepsTheEntryLineRules) {
+TEST(PasswordHash, KeepsTheLineRulesOfTheFilesThatHoldIt) {
   // No '/', '\', ';' or blank: the entry line splits at the first '/' or '\'
   // and comments start at ';'.
   for (char c : kSecretField) {
@@ -59,8 +59,22 @@ TEST(PasswordField, FieldKeepsTheEntryLineRules) {
     EXPECT_NE(c, '\\');
     EXPECT_NE(c, ';');
     EXPECT_NE(c, ' ');
+    EXPECT_NE(c, '=');
   }
 }
 
+TEST(PasswordHash, ANewHashHasItsOwnSalt) {
+  std::string first, second;
+  ASSERT_EQ(MakePasswordHash("secret", first), 0);
+  ASSERT_EQ(MakePasswordHash("secret", second), 0);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(CheckPassword(first, "SECRET"));
+  EXPECT_TRUE(CheckPassword(second, "secret"));
+  PasswordHash parsed;
+  ASSERT_TRUE(ParsePasswordHash(first, parsed));
+  EXPECT_EQ(parsed.salt.size(), 16u);
+  EXPECT_EQ(parsed.iterations, kDefaultPasswordIterations);
+}
+
 }  // namespace
-}  // namespace profile
+}  // namespace zdos

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "profile/crypto/sha256.h"
+#include "platform/crypto/sha256.h"
 
-namespace profile {
+namespace zdos {
 
 class HmacSha256 {
  public:
@@ -29,4 +29,4 @@ class HmacSha256 {
 
 Sha256Digest HmacSha256Of(std::span<const uint8_t> key, std::span<const uint8_t> message);
 
-}  // namespace profile
+}  // namespace zdos
