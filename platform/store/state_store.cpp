@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/core/host_calls.h"
 #include "platform/core/host_file.h"
 
 namespace zdos {
@@ -42,21 +43,20 @@ class LockFile {
 
 int ReadWhole(const std::string& path, std::string& content) {
   content.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = host::Open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? 0 : errno;
   char buffer[16384];
   int error = 0;
   for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
+    ssize_t n = host::Read(fd, buffer, sizeof buffer);
     if (n < 0) {
-      if (errno == EINTR) continue;
       error = errno;
       break;
     }
     if (n == 0) break;
     content.append(buffer, size_t(n));
   }
-  close(fd);
+  host::Close(fd);
   return error;
 }
 
