@@ -130,7 +130,7 @@ int CreateUnique(const std::string& directory, const std::string& prefix, std::s
     state = state * 6364136223846793005ull + 1442695040888963407ull;
     std::string name = prefix;
     uint64_t bits = state >> 16;
-    for (int i = 0; i < 6; ++i, bits /= 62) name += kLetters[bits % 62];
+    for (size_t i = 0; i < kUniqueSuffixLength; ++i, bits /= 62) name += kLetters[bits % 62];
     path = directory.empty() || directory.back() != '/' ? directory + "/" + name : directory + name;
     int fd = Open(path, O_RDWR | O_CREAT | O_EXCL, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;

@@ -16,7 +16,8 @@ namespace zdos::host {
 // open(2). With O_DIRECTORY it counts as "opendir" for the plan.
 int Open(const std::string& path, int flags, mode_t mode = 0);
 // A new file with a unique name "<directory>/<prefix>XXXXXX" (O_EXCL,
-// mode 0600); `path` gets its name.
+// mode 0600; X a letter or digit); `path` gets its name.
+inline constexpr size_t kUniqueSuffixLength = 6;
 int CreateUnique(const std::string& directory, const std::string& prefix, std::string& path);
 ssize_t Read(int fd, void* buffer, size_t size);
 ssize_t Write(int fd, const void* data, size_t size);

@@ -4,7 +4,14 @@
 // no file is created beside one that exists under another case.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -143,13 +150,42 @@ TEST_F(FaultedCalls, AnUnreadableDirectoryIsAnErrorNeverAnAbsentName) {
   }
 }
 
-TEST_F(FaultedCalls, AKillBeforeTheRenameLeavesTheOldFileWhole) {
+TEST_F(FaultedCalls, AKilledWritersTemporaryGoesWithTheNextWriteOfItsFile) {
   EXPECT_EQ(Probe({"replace", "C:\\D\\DATA.TXT", "new"}, "rename:DATA.TXT=KILL"), "");
   EXPECT_EQ(HostText("C/D/DATA.TXT"), "old");
   std::vector<std::string> names = Names("C/D");
   ASSERT_EQ(names.size(), 2u);
-  EXPECT_EQ(names[0].rfind(".zdos-replace-", 0), 0u);  // the killed writer's temporary file
-  EXPECT_EQ(HostText("C/D/" + names[0]), "new");
+  const std::string killed = names[0];
+  EXPECT_EQ(killed.rfind(".zdos-replace-DATA.TXT.", 0), 0u) << killed;
+  EXPECT_EQ(HostText("C/D/" + killed), "new");
+
+  // Beside it: the temporary of a writer that still runs, and another file's.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t writer = fork();
+  if (writer == 0) {
+    std::string own = root_ + "/C/D/.zdos-replace-DATA.TXT." + std::to_string(getpid()) + ".abcdef";
+    int fd = open(own.c_str(), O_CREAT | O_WRONLY, 0600);
+    flock(fd, LOCK_EX);
+    (void)!write(ready[1], "x", 1);
+    pause();
+    _exit(0);
+  }
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  std::string running = ".zdos-replace-DATA.TXT." + std::to_string(writer) + ".abcdef";
+  std::string other = ".zdos-replace-OTHER.TXT." + killed.substr(killed.find('.', 20) + 1);
+  Host("C/D/" + other, "other");
+
+  EXPECT_EQ(Probe({"replace", "C:\\D\\DATA.TXT", "newer"}, ""), "replace 0\n");
+  EXPECT_EQ(HostText("C/D/DATA.TXT"), "newer");
+  std::vector<std::string> left{"DATA.TXT", other, running};
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(Names("C/D"), left);
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
 }
 
 TEST_F(FaultedCalls, AReplaceFailedAtAnyCallKeepsTheOldBytes) {
