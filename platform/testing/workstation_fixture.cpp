@@ -103,6 +103,16 @@ std::map<char, std::string> DrivesOf(const std::string& dir) {
 
 }  // namespace
 
+std::vector<std::string> RunResult::OutLines() const {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
 // ---- Screen ---------------------------------------------------------------
 
 Screen Screen::Parse(const std::string& dump) {

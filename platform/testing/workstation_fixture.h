@@ -14,7 +14,7 @@
 //   auto r = ws.Run("F:\\PUBLIC\\LINK.EXE", {"G:", "SERVER/VOL:"}, opt);  // zdos run
 //   auto r = ws.Command("CALL C:\\TEST.BAT", opt);            // zcmd /C in a fresh session
 //   auto r = ws.Boot(opt);                                    // AUTOEXEC.BAT, then the prompt
-//   r.exitCode, r.out, r.err, r.screen.Row(1), r.screen.Attribute(1, 1), r.screen.Contains("text")
+//   r.exitCode, r.out, r.OutLines(), r.err, r.screen.Row(1), r.screen.Attribute(1, 1), r.screen.Contains("text")
 //   ws.ReadFile("C:\\DATA\\OUT.TXT")                          // raw bytes back
 //
 // Programs are found in the build's bin directory; every run has a timeout and
@@ -62,6 +62,10 @@ struct RunResult {
   std::string out;  // standard output
   std::string err;  // standard error
   Screen screen;    // the screen dump written at exit (screen.valid false if none)
+
+  // Standard output as lines, without their line ends (LF or CR LF) and
+  // without the blank ones.
+  std::vector<std::string> OutLines() const;
 };
 
 class Workstation {

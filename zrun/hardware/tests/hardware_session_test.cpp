@@ -3,7 +3,6 @@
 
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,13 +34,7 @@ std::map<std::string, std::string> MachineKeys(const std::string& file) {
 std::vector<std::string> RunProbe(const Workstation& ws, const char* program, const std::vector<std::string>& args) {
   auto r = ws.Run(program, args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  std::vector<std::string> lines;
-  std::istringstream in(r.out);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
+  return r.OutLines();
 }
 
 struct MachineCase {

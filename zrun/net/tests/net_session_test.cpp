@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,17 +23,6 @@ Workstation MakeWorkstation() {
   return ws;
 }
 
-// The probe's output lines (CR LF removed).
-std::vector<std::string> Lines(const RunResult& r) {
-  std::vector<std::string> lines;
-  std::istringstream in(r.out);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
-}
-
 std::vector<std::string> Probe(const Workstation& ws, const std::vector<std::string>& args,
                                const char* program = kProbe) {
   size_t tail = 0;
@@ -42,7 +30,7 @@ std::vector<std::string> Probe(const Workstation& ws, const std::vector<std::str
   EXPECT_LE(tail, 126u) << "a DOS command tail holds 126 characters: split the probe's commands";
   RunResult r = ws.Run(program, args);
   EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
-  return Lines(r);
+  return r.OutLines();
 }
 
 void AddShare(const Workstation& ws, const std::string& unc, const std::string& dir) {
