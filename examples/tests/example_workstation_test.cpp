@@ -3,19 +3,15 @@
 // runs the user's session, driven by the example key script.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "platform/testing/host_files.h"
 #include "platform/testing/workstation_fixture.h"
 
 namespace {
 
 std::string ExampleKeys() {
-  std::ifstream in(zdos_test::Workstation::SourceDir() + "/examples/workstation/session.keys");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return zdos_test::ReadHostFile(zdos_test::Workstation::SourceDir() + "/examples/workstation/session.keys");
 }
 
 TEST(ExampleWorkstation, BootRunsTheMenuJobAndTheUserSession) {

@@ -1,15 +1,13 @@
 #include "platform/testing/dos_tree.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "platform/platform_init.h"
+#include "platform/testing/host_files.h"
 
 namespace zdos_test {
 
@@ -79,29 +77,11 @@ std::string DosTree::FreshDirectory(const std::string& dosPath) const {
 }
 
 void DosTree::WriteDosFile(const std::string& dosPath, const std::string& bytes) const {
-  const std::string host = HostPath(dosPath);
-  std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-  WriteHostFile(host, bytes);
+  WriteHostFile(HostPath(dosPath), bytes);
 }
 
 std::string DosTree::ReadDosFile(const std::string& dosPath) const { return ReadHostFile(HostPath(dosPath)); }
 
 bool DosTree::DosFileExists(const std::string& dosPath) const { return std::filesystem::exists(HostPath(dosPath)); }
-
-void WriteHostFile(const std::string& hostPath, const std::string& bytes) {
-  std::ofstream(hostPath, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadHostFile(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool HostEntryExists(const std::string& hostPath) {
-  struct stat st;
-  return lstat(hostPath.c_str(), &st) == 0;
-}
 
 }  // namespace zdos_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/host_files.h"
+
 namespace zdos_test {
 
 struct DosTreeSettings {
@@ -57,11 +59,5 @@ class DosTree {
   explicit DosTree(std::string root) : root_(std::move(root)) {}
   std::string root_;
 };
-
-// Host files by host path.
-void WriteHostFile(const std::string& hostPath, const std::string& bytes);
-std::string ReadHostFile(const std::string& hostPath);  // empty if missing
-// True for any entry, a link whose target is missing too.
-bool HostEntryExists(const std::string& hostPath);
 
 }  // namespace zdos_test

@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+
+#include "platform/testing/host_files.h"
 
 namespace zdos_test {
 
@@ -44,10 +45,7 @@ unsigned ForEachFaultPoint(const Fault& fault, const RunOptions& base,
     InjectFaults(faulty, {at});
     faulty.env["ZDOS_FAULTS_LOG"] = log;
     trial(faulty, n);
-    std::ifstream in(log);
-    std::stringstream seen;
-    seen << in.rdbuf();
-    if (seen.str().empty()) break;
+    if (ReadHostFile(log).empty()) break;
     ++injected;
   }
   unlink(log.c_str());

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 #include "platform/core/ascii_text.h"
+#include "platform/testing/host_files.h"
 
 extern char** environ;
 
@@ -61,22 +62,6 @@ void MakeDirs(const std::string& path) {
     partial += "/" + part;
     mkdir(partial.c_str(), 0755);
   }
-}
-
-std::string ReadHostFile(const std::string& path, bool* ok = nullptr) {
-  std::ifstream in(path, std::ios::binary);
-  if (ok) *ok = bool(in);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteHostFile(const std::string& path, const std::string& bytes) {
-  size_t slash = path.rfind('/');
-  if (slash != std::string::npos) MakeDirs(path.substr(0, slash));
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 // The [drives] section of a workstation.ini: letter -> host directory.
@@ -322,9 +307,8 @@ void Workstation::WriteFile(const std::string& dosPath, const std::string& bytes
 }
 
 std::optional<std::string> Workstation::ReadFile(const std::string& dosPath) const {
-  bool ok = false;
-  std::string content = ReadHostFile(HostPath(dosPath), &ok);
-  if (!ok) return std::nullopt;
+  std::string content;
+  if (!ReadHostFile(HostPath(dosPath), content)) return std::nullopt;
   return content;
 }
 
@@ -396,9 +380,8 @@ RunResult Workstation::Zdos(const std::vector<std::string>& args, const RunOptio
   std::vector<std::string> argv{BinDir() + "/zdos"};
   argv.insert(argv.end(), args.begin(), args.end());
   RunResult r = RunProcess(argv, env, options.stdinText, options.timeoutSeconds);
-  bool ok = false;
-  std::string dump = ReadHostFile(screenFile, &ok);
-  if (ok) r.screen = Screen::Parse(dump);
+  std::string dump;
+  if (ReadHostFile(screenFile, dump)) r.screen = Screen::Parse(dump);
   unlink(screenFile.c_str());
   return r;
 }

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/testing/host_files.h"
 #include "platform/testing/terminal_pane.h"
 
 namespace {
@@ -26,12 +27,7 @@ struct Result {
   std::string out;  // stdout and stderr together
 };
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadAll(const fs::path& p) { return zdos_test::ReadHostFile(p.string()); }
 
 // A workstation with drive C: holding BIOSDEMO.EXE (a link to the demo program).
 class Session : public testing::Test {

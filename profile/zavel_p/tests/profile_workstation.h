@@ -5,22 +5,16 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "platform/testing/host_files.h"
 #include "platform/testing/workstation_fixture.h"
 
 namespace profile_test {
 
 using zdos_test::Workstation;
 
-inline std::string ReadHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string ReadHost(const std::string& path) { return zdos_test::ReadHostFile(path); }
 
 // The example configuration in F:\PUBLIC\CFG, the programs in F:\PUBLIC, and
 // C:\SESSION.BAT that starts ZAVEL_P and then runs what it wrote.

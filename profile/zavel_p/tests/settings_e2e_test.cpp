@@ -2,9 +2,8 @@
 // run as a process on a workstation.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
+#include "platform/testing/host_files.h"
 #include "platform/testing/workstation_fixture.h"
 
 namespace {
@@ -127,10 +126,7 @@ TEST(ProfileSettings, ClockRunningPastMidnightRedrawsTheDate) {
   const RunResult r = ws.Run("C:\\ZAVEL_P.EXE", {}, options);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const auto snap = [&](const std::string& name) {
-    std::ifstream in(ws.Dir() + "/" + name + ".scr", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return zdos_test::Screen::Parse(text.str());
+    return zdos_test::Screen::Parse(zdos_test::ReadHostFile(ws.Dir() + "/" + name + ".scr"));
   };
   const std::string before = snap("before").Row(3);
   // The separator between hour and minute blinks: ':' or ' '.
