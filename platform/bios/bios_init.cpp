@@ -1,7 +1,6 @@
 // Start-up of the BIOS layer: the BIOS data area, vectors and video memory of
 // a new image, and in every program the handlers, the terminal and the key
 // script, with the drawing and screen dump at the points of a program's life.
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "platform/bios/video_services.h"
 #include "platform/interrupts.h"
 #include "platform/platform_init.h"
+#include "platform/core/host_file.h"
 #include "platform/core/session_hooks.h"
 #include "platform/bios/video.h"
 
@@ -60,10 +60,7 @@ void AtExit() {
     if (!WriteScreenDump(screen)) WriteHost(2, std::string("zdos: cannot write the screen dump ") + screen + "\n");
   }
   if (const char* bells = std::getenv("ZDOS_BELLS"); bells && *bells) {
-    if (FILE* f = std::fopen(bells, "w")) {
-      std::fprintf(f, "%u\n", unsigned(Area().bellCount));
-      std::fclose(f);
-    }
+    ReplaceHostFile(bells, std::to_string(unsigned(Area().bellCount)) + "\n", {.flush = false});
   }
   RestoreTerminal();
 }
