@@ -1,6 +1,7 @@
 #include "zrun/profstr/profile_string.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -257,19 +258,62 @@ std::string RewriteProfileText(std::string_view text, std::string_view section, 
   return out;
 }
 
+namespace {
+
+// The directory part of a DOS path, with its '\' or ':' ("" for a bare name).
+std::string DirectoryPart(const std::string& path) {
+  const size_t slash = path.find_last_of(":\\/");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Writes `content` to a new file "$INIxxxx" in `directory`; its path, or
+// nothing when no such file could be made and written whole (none is left).
+std::optional<std::string> WriteTemporary(const std::string& directory, std::string_view content) {
+  for (unsigned n = 0; n <= 0xFFFF; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "$INI%04X", n);
+    const std::string temp = directory + name;
+    dos::File file;
+    const int error = file.CreateNew(temp, dos::Translation::kBinary);
+    if (error == dos::kFileExists) continue;
+    if (error != dos::kOk) return std::nullopt;
+    const bool written = file.Write(content) == dos::kOk;
+    if (file.Close() == dos::kOk && written) return temp;
+    dos::Delete(temp);
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 int WriteProfileString(const char* section, const char* key, const char* value, const char* fileName) {
   if (section == nullptr || fileName == nullptr) return 0;
   auto path = FindOnSearchPath(fileName);
   if (!path) return 0;
+  uint8_t attributes = 0;
+  if (dos::GetAttributes(*path, attributes) != dos::kOk || (attributes & dos::kAttrReadOnly)) return 0;
   std::string old;
   if (dos::ReadFile(*path, old, dos::Translation::kBinary) != dos::kOk) return 0;
-  std::string updated = RewriteProfileText(old, section, key, value);
-  // The old contents stay available under the backup name; a backup that
-  // cannot be written does not stop the update itself.
+  const std::optional<std::string> temp =
+      WriteTemporary(DirectoryPart(*path), RewriteProfileText(old, section, key, value));
+  if (!temp) return 0;
+  // The old file becomes the backup, then the new one takes its name. When
+  // the backup cannot be made (an old one that cannot be deleted, such as a
+  // read-only file or a directory of that name), nothing changes.
   const std::string backup = BackupName(*path);
   dos::Delete(backup);
-  dos::ReplaceFile(backup, old, dos::Translation::kBinary);
-  return dos::ReplaceFile(*path, updated, dos::Translation::kBinary) == dos::kOk ? 1 : 0;
+  if (dos::Rename(*path, backup) != dos::kOk) {
+    dos::Delete(*temp);
+    return 0;
+  }
+  if (dos::Rename(*temp, *path) != dos::kOk) {
+    // The old file goes back under its name; should even that fail, its
+    // contents are still there under the backup name.
+    if (dos::Rename(backup, *path) == dos::kOk) dos::Delete(*temp);
+    return 0;
+  }
+  return 1;
 }
 
 int WriteWinIniString(const char* section, const char* key, const char* value) {

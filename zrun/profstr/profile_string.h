@@ -10,8 +10,9 @@
 //
 // The reader takes a value up to the line end or a ';', untrimmed. The writer
 // rewrites the whole file (each line trimmed, empty lines dropped, an empty
-// line before each section) and replaces it only when every byte was written;
-// the old contents are kept beside it under the extension .BAK.
+// line before each section) into a temporary file "$INIxxxx" beside it; the
+// old file becomes the backup (the extension .BAK) and the temporary file
+// takes its name. Without a backup nothing is changed.
 #pragma once
 
 #include <optional>
@@ -36,9 +37,11 @@ int ReadWinIniString(const char* section, const char* key, const char* defaultVa
 
 // Sets `key` of `section` to `value` in an existing file: a null value deletes
 // the key, a null key deletes the section's entries and header (its comment
-// lines stay). A missing section or key is added. Returns 1 on success, 0 when
-// the file is missing (no new file is made) or cannot be read or rewritten; on
-// failure the file is unchanged.
+// lines stay). A missing section or key is added. Returns 1 when the new
+// contents stand under the file's name and the old ones under the backup
+// name; 0 when the file is missing (no new file is made), read-only, cannot
+// be read, the new contents cannot be written whole, or the backup cannot be
+// made. On failure the file is unchanged.
 int WriteProfileString(const char* section, const char* key, const char* value, const char* fileName);
 int WriteWinIniString(const char* section, const char* key, const char* value);
 

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "zrun/profstr/profile_string.h"
 
@@ -97,6 +99,35 @@ TEST_F(ProfileFiles, FailuresLeaveTheFileAsItWas) {
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(Read("FULL.INI"), original);
+}
+
+TEST_F(ProfileFiles, WithoutABackupNothingChanges) {
+  // An old backup that cannot be deleted: read-only, or a directory of that name.
+  const struct {
+    const char* name;
+    void (*makeBackup)(const std::string& host);
+  } cases[] = {
+      {"read-only backup",
+       [](const std::string& host) {
+         std::ofstream(host) << "older";
+         std::filesystem::permissions(host, std::filesystem::perms::owner_read);
+       }},
+      {"directory backup", [](const std::string& host) { std::filesystem::create_directory(host); }},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(host_);
+    std::filesystem::create_directories(host_);
+    const std::string original = "[s]\r\nk=1\r\n";
+    Write("X.INI", original);
+    c.makeBackup(host_ + "/X.BAK");
+    EXPECT_EQ(WriteProfileString("s", "k", "2", Dos("X.INI").c_str()), 0) << c.name;
+    EXPECT_EQ(Read("X.INI"), original) << c.name;
+    // Only the file and its old backup are there: no temporary file is left.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(host_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"X.BAK", "X.INI"})) << c.name;
+  }
 }
 
 }  // namespace
