@@ -91,8 +91,9 @@ std::string SelectBroadcasts(const std::vector<std::string>& lines, const ShortD
 }
 
 std::string CollectBroadcasts(const ShortDate& today, DateOrder order) {
-  dos::File file;
-  if (!OpenProfileFile(BroadcastFileName(dos::GetEnv("Z_BRC").value_or(std::string())), file)) return {};
+  std::string file;
+  const std::string name = BroadcastFileName(dos::GetEnv("Z_BRC").value_or(std::string()));
+  if (ReadProfileFile(name, file) != ProfileFileStatus::kRead) return {};
   ProfileLineReader reader(file, kShortLine);
   std::vector<std::string> lines;
   std::string chunk;

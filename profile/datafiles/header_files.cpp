@@ -7,9 +7,9 @@
 namespace profile {
 
 std::optional<std::string> ReadHeaderTitle(bool expand) {
-  dos::File file;
-  if (!OpenProfileFile("ZAVEL.HDR", file)) return std::nullopt;
-  ProfileLineReader reader(file, kShortLine);
+  std::string text;
+  if (ReadProfileFile("ZAVEL.HDR", text) != ProfileFileStatus::kRead) return std::nullopt;
+  ProfileLineReader reader(text, kShortLine);
   std::string title;
   if (!reader.Next(title)) title.clear();
   zrun::Trim(title);
@@ -18,9 +18,9 @@ std::optional<std::string> ReadHeaderTitle(bool expand) {
 }
 
 int ReadMessageLine(std::string& message) {
-  dos::File file;
-  if (!OpenProfileFile("ZAVEL.MSG", file)) return 0;
-  ProfileLineReader reader(file, kLongLine);
+  std::string text;
+  if (ReadProfileFile("ZAVEL.MSG", text) != ProfileFileStatus::kRead) return 0;
+  ProfileLineReader reader(text, kLongLine);
   std::string line;
   if (!reader.Next(line)) return 0;
   zrun::Trim(line);

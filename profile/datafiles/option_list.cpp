@@ -73,11 +73,12 @@ OptionList BuildOptionList(const std::vector<std::string>& lines, const Qualifie
   return list;
 }
 
-std::vector<std::string> ReadProfileLines(const std::string& fileName, size_t chunkLength) {
+std::vector<std::string> ReadProfileLines(const std::string& fileName, size_t chunkLength, ProfileFileStatus* status) {
   std::vector<std::string> lines;
-  dos::File file;
-  if (!OpenProfileFile(fileName, file)) return lines;
-  ProfileLineReader reader(file, chunkLength);
+  std::string text;
+  const ProfileFileStatus read = ReadProfileFile(fileName, text);
+  if (status) *status = read;
+  ProfileLineReader reader(text, chunkLength);
   std::string chunk;
   while (reader.Next(chunk)) lines.push_back(chunk);
   return lines;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "profile/datafiles/profile_file.h"
 #include "profile/qualset/qualifier_settings.h"
 
 namespace profile {
@@ -46,7 +47,9 @@ std::string ProgramLoadLines(const std::vector<std::string>& lines, const Option
 // The batch lines of the first offered entry whose hot key is `chosen`.
 std::string EnvironmentLines(const std::vector<std::string>& lines, const OptionList& list, char chosen);
 
-// The file's chunks (1023 characters), or empty when it is missing.
-std::vector<std::string> ReadProfileLines(const std::string& fileName, size_t chunkLength);
+// The file's chunks (of `chunkLength` characters), or empty when it is
+// missing or unreadable; `status`, when given, tells which.
+std::vector<std::string> ReadProfileLines(const std::string& fileName, size_t chunkLength,
+                                          ProfileFileStatus* status = nullptr);
 
 }  // namespace profile

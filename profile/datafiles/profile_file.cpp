@@ -6,17 +6,58 @@
 
 namespace profile {
 
-bool OpenProfileFileWith(const std::string& name, const std::string& configPrefix, dos::File& file) {
-  if (!configPrefix.empty() && file.Open(configPrefix + name, dos::OpenMode::kRead, dos::Translation::kText) == 0) {
-    return true;
-  }
-  std::string found;
-  if (dos::FindProgram(name, found) != dos::kOk) return false;
-  return file.Open(found, dos::OpenMode::kRead, dos::Translation::kText) == 0;
+namespace {
+
+// A file that is not there for this run: no such file, directory or drive.
+bool IsAbsent(int error) {
+  return error == dos::kFileNotFound || error == dos::kPathNotFound || error == dos::kInvalidDrive;
 }
 
-bool OpenProfileFile(const std::string& name, dos::File& file) {
-  return OpenProfileFileWith(name, dos::GetEnv("Z_CONFIG").value_or(std::string()), file);
+ProfileFileStatus ReadWholeFile(const std::string& path, std::string& text) {
+  text.clear();
+  dos::File file;
+  if (const int error = file.Open(path, dos::OpenMode::kRead, dos::Translation::kText)) {
+    return IsAbsent(error) ? ProfileFileStatus::kMissing : ProfileFileStatus::kUnreadable;
+  }
+  const long size = file.Size();
+  if (size < 0 || size > kMaxProfileFileBytes) return ProfileFileStatus::kUnreadable;
+  uint8_t buffer[16384];
+  for (;;) {
+    const long n = file.Read(buffer);
+    // A read error, or a file that grew past the limit while it was read.
+    if (n < 0 || text.size() + size_t(n) > size_t(kMaxProfileFileBytes)) {
+      text.clear();
+      return ProfileFileStatus::kUnreadable;
+    }
+    if (n == 0) break;
+    text.append(reinterpret_cast<const char*>(buffer), size_t(n));
+  }
+  return ProfileFileStatus::kRead;
+}
+
+}  // namespace
+
+ProfileFileStatus ReadProfileFileWith(const std::string& name, const std::string& configPrefix, std::string& text) {
+  bool unreadable = false;
+  if (!configPrefix.empty()) {
+    const ProfileFileStatus status = ReadWholeFile(configPrefix + name, text);
+    if (status == ProfileFileStatus::kRead) return status;
+    unreadable = status == ProfileFileStatus::kUnreadable;
+  }
+  std::string found;
+  if (const int error = dos::FindProgram(name, found); error == dos::kOk) {
+    const ProfileFileStatus status = ReadWholeFile(found, text);
+    if (status == ProfileFileStatus::kRead) return status;
+    unreadable = unreadable || status == ProfileFileStatus::kUnreadable;
+  } else if (!IsAbsent(error)) {
+    unreadable = true;  // the search itself failed: the file may well be there
+  }
+  text.clear();
+  return unreadable ? ProfileFileStatus::kUnreadable : ProfileFileStatus::kMissing;
+}
+
+ProfileFileStatus ReadProfileFile(const std::string& name, std::string& text) {
+  return ReadProfileFileWith(name, dos::GetEnv("Z_CONFIG").value_or(std::string()), text);
 }
 
 size_t StripProfileComment(std::string& line) {
@@ -31,13 +72,11 @@ size_t StripProfileComment(std::string& line) {
 
 bool ProfileLineReader::Next(std::string& chunk) {
   if (!havePending_) {
-    if (!file_.ReadLine(pending_)) return false;
+    if (!lines_.Next(pending_)) return false;
     havePending_ = true;
   }
-  std::string_view rest = pending_;
-  chunk = std::string(zrun::TakeLinePiece(rest, chunkLength_));
-  pending_.erase(0, chunk.size());
-  havePending_ = !rest.empty();
+  chunk = std::string(zrun::TakeLinePiece(pending_, chunkLength_));
+  havePending_ = !pending_.empty();
   return true;
 }
 

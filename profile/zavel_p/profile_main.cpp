@@ -131,13 +131,11 @@ int UpdateClock() {
 // The broadcast text is shown from a scratch file of its own, written for the
 // viewer and deleted as soon as it closes: never from the session batch
 // file's path, which the calling batch would run if this program stopped.
+// When the scratch file cannot be written, the text is shown from memory.
 void ShowBroadcasts() {
   ProfileRun& run = Run();
   const std::string scratch = MakeBroadcastScratchName(run.batchName);
-  if (dos::ReplaceFile(scratch, run.broadcastText, dos::Translation::kText) != dos::kOk) {
-    dos::Delete(scratch);
-    return;
-  }
+  const bool scratchWritten = dos::ReplaceFile(scratch, run.broadcastText, dos::Translation::kText) == dos::kOk;
   const zrun::ColorScheme& c = zrun::ProgramHooks().colors;
   zrun::ViewerLayout layout;
   layout.title = zrun::NlsText("Broadcast Message");
@@ -152,8 +150,13 @@ void ShowBroadcasts() {
   layout.shadowBg = c.deskBg;
   layout.clock = run.switches.timeDisplay;
   zrun::ViewerHelp help{HelpFilePath(), HelpLayout()};
-  zrun::ViewTextFile(scratch, layout, &help);
-  dos::Delete(scratch);
+  if (scratchWritten) {
+    zrun::ViewTextFile(scratch, layout, &help);
+    dos::Delete(scratch);
+  } else {
+    dos::Delete(scratch);  // whatever an earlier run left there
+    zrun::ViewText(run.broadcastText, layout, &help);
+  }
 }
 
 // Draws an option window and reads the chosen letters; nothing on Esc.
@@ -238,10 +241,20 @@ void ScreenFlow() {
   }
 }
 
+// ZAVEL.LOG guards the session: without the file nobody is asked to log in,
+// but one that is there and cannot be read must not let anybody in without a
+// password, nor leave out the lines of the user who logged in.
+std::vector<std::string> ReadLoginFile() {
+  ProfileFileStatus status = ProfileFileStatus::kMissing;
+  std::vector<std::string> lines = ReadProfileLines("ZAVEL.LOG", kLongLine, &status);
+  if (status == ProfileFileStatus::kUnreadable) zrun::FatalError(3, 1, "Cannot read the login file ZAVEL.LOG");
+  return lines;
+}
+
 void WriteBatchAndFinish() {
   ProfileRun& run = Run();
   SessionBatchParts parts;
-  if (run.loggedInEntry) parts.loginLines = LoginLines(ReadProfileLines("ZAVEL.LOG", kLongLine), *run.loggedInEntry);
+  if (run.loggedInEntry) parts.loginLines = LoginLines(ReadLoginFile(), *run.loggedInEntry);
   parts.workstationLines = WorkstationLines(ReadProfileLines("ZAVEL.WKS", kLongLine));
   parts.userLines = UserLines(ReadProfileLines("ZAVEL.USR", kLongLine));
   if (!run.chosenProgramLoad.empty()) {
@@ -331,7 +344,7 @@ int ProfileMain(const std::vector<std::string>& args) {
     run.desk.Save();
   }
 
-  const std::vector<std::string> loginEntries = LoginEntryLines(ReadProfileLines("ZAVEL.LOG", kLongLine));
+  const std::vector<std::string> loginEntries = LoginEntryLines(ReadLoginFile());
   if (WantsLoginDialog(loginEntries)) {
     run.loggedInEntry = ProfileLoginDialog(loginEntries, run.zoomDelay());
     run.desk.Restore();

@@ -53,12 +53,14 @@ bool AllocateTextBuffer(DosBlock& block) {
   return false;
 }
 
-// Reads the file in text mode until its end, a byte FFh, or a full buffer.
-size_t ReadText(dos::File& file, uint8_t* buffer, size_t capacity) {
+// Reads the text (`read` fills a chunk and answers its length, 0 at the end)
+// until its end, a byte FFh, or a full buffer.
+template <typename Read>
+size_t ReadText(Read&& read, uint8_t* buffer, size_t capacity) {
   size_t length = 0;
   uint8_t chunk[2048];
   while (length < capacity) {
-    const long n = file.Read(std::span<uint8_t>(chunk, std::min(sizeof chunk, capacity - length)));
+    const long n = read(std::span<uint8_t>(chunk, std::min(sizeof chunk, capacity - length)));
     if (n <= 0) break;
     const uint8_t* end = std::find(chunk, chunk + n, uint8_t(0xFF));
     const size_t take = size_t(end - chunk);
@@ -86,7 +88,8 @@ class Viewer {
     firstRow_ = layout.top + 3;
   }
 
-  void Run(const std::string& fileName) {
+  // Shows the file `fileName`, or `text` when there is no file name.
+  void Run(const std::string* fileName, std::string_view text) {
     DosBlock screen;
     if (!screen.Allocate(kScreenBytes)) return;
     const std::vector<uint8_t> saved = SaveScreenRect(1, 1, kScreenRows, kScreenColumns);
@@ -95,11 +98,23 @@ class Viewer {
     DosBlock buffer;
     const bool haveBuffer = AllocateTextBuffer(buffer);
     dos::File file;
-    const bool opened = file.Open(fileName, dos::OpenMode::kRead, dos::Translation::kText) == dos::kOk;
+    const bool opened =
+        !fileName || file.Open(*fileName, dos::OpenMode::kRead, dos::Translation::kText) == dos::kOk;
     ShowWaitBox();
     if (opened && haveBuffer) {
       text_ = buffer.Data();
-      length_ = ReadText(file, text_, buffer.Size());
+      if (fileName) {
+        length_ = ReadText([&](std::span<uint8_t> chunk) { return file.Read(chunk); }, text_, buffer.Size());
+      } else {
+        length_ = ReadText(
+            [&](std::span<uint8_t> chunk) {
+              const size_t n = std::min(chunk.size(), text.size());
+              std::memcpy(chunk.data(), text.data(), n);
+              text.remove_prefix(n);
+              return long(n);
+            },
+            text_, buffer.Size());
+      }
     }
     file.Close();
 
@@ -109,7 +124,7 @@ class Viewer {
       ShowCentred(NlsText("Not Enough Memory"));
       pageable = false;
     } else if (!opened) {
-      ShowCentred(NlsSprintf("Cannot locate $0%s", fileName));
+      ShowCentred(NlsSprintf("Cannot locate $0%s", *fileName));
       pageable = false;
     }
     fillAttribute_ = ReadScreenAttribute(firstRow_, layout_.left + 1);
@@ -304,7 +319,12 @@ size_t RenderViewerLine(const unsigned char* text, size_t length, size_t start, 
 void ViewTextFile(const std::string& file, const ViewerLayout& layout, const ViewerHelp* help,
                   ViewerEdition edition) {
   Viewer viewer(layout, help, edition);
-  viewer.Run(file);
+  viewer.Run(&file, {});
+}
+
+void ViewText(std::string_view text, const ViewerLayout& layout, const ViewerHelp* help, ViewerEdition edition) {
+  Viewer viewer(layout, help, edition);
+  viewer.Run(nullptr, text);
 }
 
 }  // namespace zrun

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zrun {
 
@@ -37,6 +38,10 @@ enum class ViewerEdition {
 // Shows `file` in the window of `layout`; `help` (or null) is the file F1 opens.
 void ViewTextFile(const std::string& file, const ViewerLayout& layout, const ViewerHelp* help = nullptr,
                   ViewerEdition edition = ViewerEdition::kCurrent);
+// The same for a text in memory, in the form a text-mode read gives (lines
+// ended by LF).
+void ViewText(std::string_view text, const ViewerLayout& layout, const ViewerHelp* help = nullptr,
+              ViewerEdition edition = ViewerEdition::kCurrent);
 
 // The first display line of a text line: the characters up to the line feed,
 // a tab as 8 blanks, cut after 231 display characters. Returns where the next

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "profile/testing/dos_tree.h"
 
 namespace profile {
 namespace {
 
 using profile_test::FreshDirectory;
+using profile_test::HostPath;
 using profile_test::WriteDosFile;
 
 TEST(ProfileFile, CommentRule) {
@@ -30,24 +33,39 @@ TEST(ProfileFile, ConfigPrefixFirstThenTheCurrentDirectory) {
   FreshDirectory("D:\\PUBLIC\\CFG");
   WriteDosFile("C:\\ZAVEL.PRO", "*here\r\n");
   WriteDosFile("D:\\PUBLIC\\CFG\\ZAVEL.PRO", "*config\r\n");
-  std::string line;
-  dos::File a;
-  ASSERT_TRUE(OpenProfileFileWith("ZAVEL.PRO", "D:\\PUBLIC\\CFG\\", a));
-  ASSERT_TRUE(a.ReadLine(line));
-  EXPECT_EQ(line, "*config");
-  dos::File b;  // a prefix without the file falls back to the search
-  ASSERT_TRUE(OpenProfileFileWith("ZAVEL.PRO", "C:\\CFG\\", b));
-  ASSERT_TRUE(b.ReadLine(line));
-  EXPECT_EQ(line, "*here");
-  dos::File c;
-  EXPECT_FALSE(OpenProfileFileWith("ZAVEL.XYZ", "", c));
+  std::string text;
+  ASSERT_EQ(ReadProfileFileWith("ZAVEL.PRO", "D:\\PUBLIC\\CFG\\", text), ProfileFileStatus::kRead);
+  EXPECT_EQ(text, "*config\n");
+  // A prefix without the file falls back to the search.
+  ASSERT_EQ(ReadProfileFileWith("ZAVEL.PRO", "C:\\CFG\\", text), ProfileFileStatus::kRead);
+  EXPECT_EQ(text, "*here\n");
+  EXPECT_EQ(ReadProfileFileWith("ZAVEL.XYZ", "", text), ProfileFileStatus::kMissing);
+  EXPECT_EQ(ReadProfileFileWith("ZAVEL.XYZ", "Q:\\NO\\", text), ProfileFileStatus::kMissing);
+}
+
+TEST(ProfileFile, AFileThatIsThereButDoesNotReadIsNotMissing) {
+  FreshDirectory("C:\\BAD");
+  FreshDirectory("C:\\BAD\\ZAVEL.LOG");  // a directory in the file's place
+  std::string text = "left over";
+  EXPECT_EQ(ReadProfileFileWith("ZAVEL.LOG", "C:\\BAD\\", text), ProfileFileStatus::kUnreadable);
+  EXPECT_EQ(text, "");
+  // One byte past the size limit is refused before anything is read (a file
+  // of many gigabytes alike); the limit itself reads.
+  WriteDosFile("C:\\BAD\\BIG.BRC", "");
+  std::filesystem::resize_file(HostPath("C:\\BAD\\BIG.BRC"), uintmax_t(kMaxProfileFileBytes) + 1);
+  text = "left over";
+  EXPECT_EQ(ReadProfileFileWith("BIG.BRC", "C:\\BAD\\", text), ProfileFileStatus::kUnreadable);
+  EXPECT_EQ(text, "");
+  std::filesystem::resize_file(HostPath("C:\\BAD\\BIG.BRC"), uintmax_t(kMaxProfileFileBytes));
+  EXPECT_EQ(ReadProfileFileWith("BIG.BRC", "C:\\BAD\\", text), ProfileFileStatus::kRead);
+  EXPECT_EQ(text.size(), size_t(kMaxProfileFileBytes));
 }
 
 TEST(ProfileFile, LongLinesArriveInChunks) {
   WriteDosFile("C:\\PIECES.TXT", std::string(10, 'a') + "\r\n" + std::string(25, 'b') + "\r\n\x1a" + "after");
-  dos::File file;
-  ASSERT_EQ(file.Open("C:\\PIECES.TXT", dos::OpenMode::kRead, dos::Translation::kText), 0);
-  ProfileLineReader reader(file, 10);
+  std::string text;
+  ASSERT_EQ(ReadProfileFileWith("PIECES.TXT", "C:\\", text), ProfileFileStatus::kRead);
+  ProfileLineReader reader(text, 10);
   std::vector<std::string> chunks;
   std::string chunk;
   while (reader.Next(chunk)) chunks.push_back(chunk);

@@ -4,7 +4,10 @@
 // the menu runtime (a stand-in).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "profile/zavel_p/tests/profile_workstation.h"
 
@@ -192,6 +195,69 @@ TEST(ProfileSession, LongOptionTextsAndStationAreShownWhole) {
   // The station text ends at column 78, whatever it covers of the title.
   const std::string row2 = pl.Row(2);
   EXPECT_EQ(row2.substr(row2.size() - station.size() - 7), "P# " + station + " \xe2\x94\x82") << row2;
+}
+
+TEST(ProfileSession, DataFilesThatAreNoTextFilesAreSkipped) {
+  Workstation ws = MakeWorkstation();
+  // A FIFO, a device and a file of eight gigabytes (sparse): none of them is
+  // waited on or read; their features are skipped and the session goes on.
+  const std::string brc = ws.HostPath("F:\\PUBLIC\\CFG\\ZAVEL.BRC");
+  std::filesystem::remove(brc);
+  ASSERT_EQ(mkfifo(brc.c_str(), 0644), 0);
+  const std::string pro = ws.HostPath("F:\\PUBLIC\\CFG\\ZAVEL.PRO");
+  std::filesystem::remove(pro);
+  std::filesystem::create_symlink("/dev/zero", pro);
+  std::filesystem::resize_file(ws.HostPath("F:\\PUBLIC\\CFG\\ZAVEL.PRG"), uintmax_t(8) << 30);
+  RunOptions options = Options(ws, "guest{Enter}{Enter}");
+  options.timeoutSeconds = 20;
+  const RunResult r = ws.Command("CALL C:\\SESSION.BAT", options);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.err.find("bad_alloc"), std::string::npos) << r.err;
+  // No broadcast, no options: straight from the log-in to the default ending.
+  const std::string batch = ws.ReadFile("C:\\TEMP\\ZAVEL_O.BAT").value_or("(none)");
+  EXPECT_NE(batch.find("SET Z_PROFILE=GUEST\r\n"), std::string::npos) << batch;
+  EXPECT_NE(batch.find("ZAVEL_M %1"), std::string::npos) << batch;
+}
+
+TEST(ProfileSession, ALoginFileThatCannotBeReadLetsNobodyIn) {
+  const struct {
+    const char* name;
+    void (*spoil)(const std::string& host);
+  } cases[] = {
+      {"a directory", [](const std::string& host) { std::filesystem::create_directory(host); }},
+      {"a FIFO", [](const std::string& host) { ASSERT_EQ(mkfifo(host.c_str(), 0644), 0); }},
+      {"over a megabyte", [](const std::string& host) {
+         std::ofstream(host) << "*GUEST\r\n";
+         std::filesystem::resize_file(host, uintmax_t(2) << 20);
+       }},
+  };
+  for (const auto& c : cases) {
+    Workstation ws = MakeWorkstation();
+    const std::string log = ws.HostPath("F:\\PUBLIC\\CFG\\ZAVEL.LOG");
+    std::filesystem::remove(log);
+    c.spoil(log);
+    ws.WriteFile("C:\\GO.BAT", "@ECHO OFF\r\nCALL C:\\SESSION.BAT\r\nIF ERRORLEVEL 4 GOTO END\r\n"
+                                "IF ERRORLEVEL 3 ECHO exit code 3\r\n:END\r\n");
+    const RunResult r = ws.Command("CALL C:\\GO.BAT", Options(ws, "{Enter}{Enter}{Enter}{Enter}d{Enter}"));
+    EXPECT_NE(r.out.find("ZAVEL_P failed"), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_NE(r.out.find("exit code 3"), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_TRUE(r.screen.Contains("ERROR(zavel_p) : 003-Cannot read the login file ZAVEL.LOG")) << c.name << "\n"
+                                                                                               << r.screen.Text();
+    EXPECT_FALSE(ws.FileExists("C:\\TEMP\\ZAVEL_O.BAT")) << c.name;
+  }
+}
+
+TEST(ProfileSession, BroadcastsAreShownWhenTheirScratchFileCannotBeWritten) {
+  Workstation ws = MakeWorkstation();
+  ws.MakeDirectory("C:\\TEMP\\ZAVEL_O.BRT");  // the scratch file's name is taken by a directory
+  const RunResult r =
+      ws.Command("CALL C:\\SESSION.BAT", Options(ws, "guest{Enter}{Enter}{snap brc}{Enter}{Enter}d{Enter}"));
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  const Screen brc = Snap(ws, "brc");
+  EXPECT_TRUE(brc.Contains("Broadcast Message")) << brc.Text();
+  EXPECT_TRUE(brc.Contains("(01/03/01) FS1 moves to the new server room on Saturday.")) << brc.Text();
+  EXPECT_TRUE(brc.Contains("Welcome to the ACME office network.")) << brc.Text();
 }
 
 }  // namespace
