@@ -1,7 +1,6 @@
 // Fuzzes the readers of administrator-written profile text that need no
 // session: the broadcast selection, log-in entry lines with their password
 // fields, option entry lines and the comment rule.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,12 +15,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, std::min<size_t>(end - start, profile::kShortLine)));
-    start = end + 1;
+  profile::ProfileLineReader reader(text, profile::kShortLine);
+  std::string chunk;
+  while (reader.Next(chunk)) {
+    if (chunk.size() > profile::kShortLine) __builtin_trap();
+    lines.push_back(chunk);
   }
   const profile::ShortDate today{1, 1, 5};
   for (profile::DateOrder order :
