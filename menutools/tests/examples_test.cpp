@@ -1,12 +1,11 @@
 // The bundled example menus compile cleanly and survive a decompile.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "menutools/decompiler/menu_decompiler.h"
 #include "menutools/tests/compile_helpers.h"
+#include "platform/testing/host_files.h"
 
 using namespace menutools;
 using namespace menutools::testing;
@@ -15,11 +14,8 @@ namespace {
 
 // The example source as MENUCOMP reads it in text mode: CR LF becomes LF.
 std::string ReadExample(const std::string& name) {
-  std::ifstream in(std::string(ZAVEL_SOURCE_DIR) + "/examples/menus/" + name, std::ios::binary);
-  std::stringstream raw;
-  raw << in.rdbuf();
   std::string text;
-  for (char c : raw.str())
+  for (char c : zdos_test::ReadHostFile(std::string(ZAVEL_SOURCE_DIR) + "/examples/menus/" + name))
     if (c != '\r') text.push_back(c);
   return text;
 }

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/core/host_file.h"
+#include "platform/testing/host_files.h"
 
 namespace {
 
@@ -22,12 +22,7 @@ class ReplaceHostFileTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::string Content() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Content() const { return zdos_test::ReadHostFile(path_); }
   size_t EntriesInDirectory() const {
     size_t n = 0;
     for (auto it = std::filesystem::directory_iterator(dir_); it != std::filesystem::directory_iterator(); ++it) ++n;

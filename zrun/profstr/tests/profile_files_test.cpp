@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/testing/host_files.h"
 #include "zrun/profstr/profile_string.h"
 
 namespace zrun {
@@ -33,12 +33,7 @@ class ProfileFiles : public ::testing::Test {
     std::filesystem::remove_all(host_);
   }
   void Write(const std::string& name, const std::string& bytes) { std::ofstream(host_ + "/" + name) << bytes; }
-  std::string Read(const std::string& name) {
-    std::ifstream in(host_ + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Read(const std::string& name) { return zdos_test::ReadHostFile(host_ + "/" + name); }
   std::string Dos(const std::string& name) { return dos_ + "\\" + name; }
 
   std::string host_, dos_;
