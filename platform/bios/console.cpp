@@ -2,6 +2,7 @@
 // the console functions of INT 21h.
 #include "platform/bios/bios_area.h"
 #include "platform/bios/console.h"
+#include "platform/bios/cp437.h"
 
 #include <unistd.h>
 
@@ -22,14 +23,26 @@ namespace {
 // Where the teletype echoes the bytes it writes while WriteConsole or
 // WriteError runs: -1 nowhere (the terminal shows video memory itself).
 int g_echoFd = -1;
-bool g_echoKeepCr = false;
+bool g_echoToTerminal = false;
 std::string g_echoBuffer;
 
+// A pipe or file gets the bytes as they are, LF ending a line. A terminal gets
+// what the text screen shows: the teletype's own controls (backspace, CR, LF)
+// as they are, every other byte as its CP437 glyph, as the full-screen
+// renderer draws it; so text a program prints (a batch file's ECHO) can never
+// reach the terminal as an escape sequence.
 void Echo(uint8_t ch) {
   if (g_echoFd < 0) return;
-  if (ch == '\r' && !g_echoKeepCr) return;  // plain text for a pipe or file: LF ends a line
   if (ch == 7) return;  // the bell rings through the speaker
-  g_echoBuffer += char(ch);
+  if (!g_echoToTerminal) {
+    if (ch != '\r') g_echoBuffer += char(ch);
+    return;
+  }
+  if (ch == '\b' || ch == '\r' || ch == '\n') {
+    g_echoBuffer += char(ch);
+  } else {
+    AppendCp437AsUtf8(ch, g_echoBuffer);
+  }
 }
 
 // Writes through INT 10h teletype, one byte per call, so hooks see it. A line
@@ -37,9 +50,9 @@ void Echo(uint8_t ch) {
 // stream writes it.
 void TeletypeText(std::string_view text, int echoFd) {
   int saved = g_echoFd;
-  bool savedKeep = g_echoKeepCr;
+  bool savedTerminal = g_echoToTerminal;
   g_echoFd = echoFd;
-  g_echoKeepCr = echoFd >= 0 && ::isatty(echoFd);
+  g_echoToTerminal = echoFd >= 0 && ::isatty(echoFd);
   char previous = 0;
   for (char c : text) {
     if (c == '\n' && previous != '\r') {
@@ -57,7 +70,7 @@ void TeletypeText(std::string_view text, int echoFd) {
   if (!g_echoBuffer.empty() && g_echoFd >= 0) WriteHost(g_echoFd, g_echoBuffer);
   g_echoBuffer.clear();
   g_echoFd = saved;
-  g_echoKeepCr = savedKeep;
+  g_echoToTerminal = savedTerminal;
 }
 
 void Output(std::string_view text) { TeletypeText(text, DrawingFullScreen() ? -1 : 1); }

@@ -133,6 +133,7 @@ int MakeDirectory(const std::string& path) {
   Location where;
   if (int error = Locate(path, where)) return error;
   if (where.isRoot() || where.exists) return kAccessDenied;
+  if (HasWildcard(where.name)) return kPathNotFound;
   if (zdos::host::MakeDirectory(where.host, 0777) != 0) return DosErrorFromErrno(errno, kPathNotFound);
   return kOk;
 }

@@ -158,6 +158,22 @@ TEST(DosPaths, PatternsStandInTheLastComponentOnly) {
   }
 }
 
+// No call makes a host entry whose name holds a wildcard.
+TEST(DosPaths, WildcardsNeverBecomeNames) {
+  FreshDirectory("WILD");
+  WriteHost(Root() + "/C/WILD/REAL.TXT", "r");
+  for (const char* name : {"C:\\WILD\\A*B", "C:\\WILD\\A?B"}) {
+    EXPECT_EQ(dos::MakeDirectory(name), dos::kPathNotFound) << name;
+    dos::File file;
+    EXPECT_EQ(file.Create(name), dos::kPathNotFound) << name;
+    EXPECT_EQ(dos::ReplaceFile(name, "x"), dos::kPathNotFound) << name;
+    EXPECT_NE(dos::Rename("C:\\WILD\\REAL.TXT", name), dos::kOk) << name;
+  }
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(Root() + "/C/WILD")) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"REAL.TXT"});
+}
+
 TEST(DosPaths, CurrentDirectoryPerDrive) {
   std::string dir = FreshDirectory("CWD");
   std::filesystem::create_directories(Root() + "/D/Data/Deep");

@@ -43,4 +43,18 @@ TEST(ZcmdInTerminal, TypedCommandsRunAtThePrompt) {
   EXPECT_EQ(code, "0") << tmux.Capture();
 }
 
+// A batch file's ECHO in a terminal shows the bytes as the text screen does:
+// an escape sequence in it is text, it does not retitle or recolour the
+// terminal.
+TEST(ZcmdInTerminal, EchoedControlCharactersAreShownNotObeyed) {
+  if (!TerminalPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  Workstation ws = Workstation::WithDrives({'C'});
+  ws.WriteFile("C:\\T.BAT", "@ECHO OFF\r\nECHO A\x1b]2;RETITLED\x07" "B\x1b[31mC \x82t\xe9\r\nECHO done\r\n");
+  TerminalPane tmux("env ZDOS_BIN=" + Workstation::BinDir() + " " + Workstation::BinDir() + "/zdos run " + ws.Dir() +
+                    " C:\\T.BAT; sleep 5");
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitFor("done")) << tmux.Capture();
+  EXPECT_TRUE(tmux.WaitFor("A\u2190]2;RETITLEDB\u2190[31mC \u00e9t\u0398")) << tmux.Capture();
+}
+
 }  // namespace
