@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/dos.h"
@@ -12,6 +14,7 @@
 #include "platform/files/host_fs.h"
 #include "platform/files/redirection_store.h"
 #include "platform/core/workstation.h"
+#include "platform/store/state_store.h"
 
 namespace zdos::files {
 
@@ -78,24 +81,43 @@ void ParseRedirections(const std::string& text, FilesState& state) {
   }
 }
 
+namespace {
+
+// The workstation's list, shared by all its sessions; none without a workstation.
+std::optional<StateStore> WorkstationList() {
+  const Workstation* ws = Workstation::Current();
+  if (!ws) return std::nullopt;
+  return StateStore(ws->StatePath("redirections"));
+}
+
+}  // namespace
+
 void LoadRedirections(FilesState& state) {
   state.redirectionCount = 0;
-  const Workstation* ws = Workstation::Current();
-  if (!ws) return;
+  std::optional<StateStore> list = WorkstationList();
   std::string content;
-  FILE* f = std::fopen(ws->StatePath("redirections").c_str(), "rb");
-  if (!f) return;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
-  std::fclose(f);
+  if (!list || list->Read(content) != 0) return;
   ParseRedirections(content, state);
 }
 
-int SaveRedirections(const FilesState& state) {
-  const Workstation* ws = Workstation::Current();
-  if (!ws) return dos::kOk;
-  return WriteHostFileAtomically(ws->StatePath("redirections"), FormatRedirections(state));
+int UpdateRedirections(FilesState& state, const std::function<int(FilesState& list)>& edit) {
+  std::optional<StateStore> list = WorkstationList();
+  if (!list) return edit(state);
+  // The edit is made to the list as the workstation holds it now, under its
+  // lock: another session's change made since this one read it stays.
+  FilesState updated = state;
+  int refused = dos::kOk;
+  int error = list->Update([&](std::string& content) {
+    ParseRedirections(content, updated);
+    refused = edit(updated);
+    if (refused) return kStoreUnchanged;
+    content = FormatRedirections(updated);
+    return 0;
+  });
+  if (refused) return refused;
+  if (error) return DosErrorFromErrno(error, dos::kAccessDenied);
+  state = updated;
+  return dos::kOk;
 }
 
 }  // namespace zdos::files
@@ -130,43 +152,39 @@ int Redirect(const Redirection& entry, const std::string& /*password: the shares
     std::string directory;
     if (int error = ShareDirectory(remote, directory)) return error;
   }
-  FilesState& state = State();
-  for (uint32_t i = 0; i < state.redirectionCount; ++i)
-    if (SlotText(state.redirections[i].local, kLocalNameBytes) == local) return kDuplicateRedirection;
-  if (state.redirectionCount >= uint32_t(kMaxRedirections)) return kNotEnoughMemory;
-  FilesState updated = state;
-  RedirectionSlot& slot = updated.redirections[updated.redirectionCount++];
-  CopyField(slot.local, sizeof slot.local, local);
-  CopyField(slot.remote, sizeof slot.remote, remote);
-  slot.type = entry.type;
-  slot.reserved = 0;
-  slot.userValue = entry.userValue;
-  if (entry.type == 4) updated.currentDirectory[local[0] - 'A'][0] = 0;
-  if (int error = SaveRedirections(updated)) return error;
-  state = updated;
-  return kOk;
+  return UpdateRedirections(State(), [&](FilesState& list) {
+    for (uint32_t i = 0; i < list.redirectionCount; ++i)
+      if (SlotText(list.redirections[i].local, kLocalNameBytes) == local) return int(kDuplicateRedirection);
+    if (list.redirectionCount >= uint32_t(kMaxRedirections)) return int(kNotEnoughMemory);
+    RedirectionSlot& slot = list.redirections[list.redirectionCount++];
+    CopyField(slot.local, sizeof slot.local, local);
+    CopyField(slot.remote, sizeof slot.remote, remote);
+    slot.type = entry.type;
+    slot.reserved = 0;
+    slot.userValue = entry.userValue;
+    if (entry.type == 4) list.currentDirectory[local[0] - 'A'][0] = 0;
+    return int(kOk);
+  });
 }
 
 int CancelRedirection(const std::string& localName) {
   std::string local = LocalKey(localName);
-  FilesState& state = State();
-  uint32_t found = state.redirectionCount;
-  for (uint32_t i = 0; i < state.redirectionCount; ++i)
-    if (SlotText(state.redirections[i].local, kLocalNameBytes) == local) found = i;
-  if (found == state.redirectionCount) return IsDriveName(local) ? kInvalidDrive : kPathNotFound;
-  FilesState updated = state;
-  for (uint32_t i = found; i + 1 < updated.redirectionCount; ++i) updated.redirections[i] = updated.redirections[i + 1];
-  --updated.redirectionCount;
-  std::memset(&updated.redirections[updated.redirectionCount], 0, sizeof(RedirectionSlot));
-  if (IsDriveName(local)) {
-    int drive = local[0] - 'A';
-    updated.currentDirectory[drive][0] = 0;
-    if (updated.currentDrive == drive && LocalDrives()[size_t(drive)].empty())
-      updated.currentDrive = LocalDrives()[2].empty() ? updated.currentDrive : 2;
-  }
-  if (int error = SaveRedirections(updated)) return error;
-  state = updated;
-  return kOk;
+  return UpdateRedirections(State(), [&](FilesState& list) {
+    uint32_t found = list.redirectionCount;
+    for (uint32_t i = 0; i < list.redirectionCount; ++i)
+      if (SlotText(list.redirections[i].local, kLocalNameBytes) == local) found = i;
+    if (found == list.redirectionCount) return int(IsDriveName(local) ? kInvalidDrive : kPathNotFound);
+    for (uint32_t i = found; i + 1 < list.redirectionCount; ++i) list.redirections[i] = list.redirections[i + 1];
+    --list.redirectionCount;
+    std::memset(&list.redirections[list.redirectionCount], 0, sizeof(RedirectionSlot));
+    if (IsDriveName(local)) {
+      int drive = local[0] - 'A';
+      list.currentDirectory[drive][0] = 0;
+      if (list.currentDrive == drive && LocalDrives()[size_t(drive)].empty())
+        list.currentDrive = LocalDrives()[2].empty() ? list.currentDrive : 2;
+    }
+    return int(kOk);
+  });
 }
 
 }  // namespace dos

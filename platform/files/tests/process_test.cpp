@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -140,6 +141,45 @@ TEST(DosRedirector, ListPersistsAcrossPrograms) {
   EXPECT_EQ(Probe(ws, {"cancel", "G:"}).exitCode, 0);
   EXPECT_EQ(Probe(ws, {"list"}).output, "");
   EXPECT_EQ(Probe(ws, {"read", "G:\\PUBLIC\\LOGIN.TXT"}).output, "read 15 \n");
+  std::filesystem::remove_all(ws);
+}
+
+// Sessions of one workstation change its list at the same time: each change
+// is made to the list as it stands, none is lost.
+TEST(DosRedirector, ConcurrentSessionsKeepEachOthersRedirections) {
+  char pattern[] = "/tmp/dosfs-ws-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string ws = pattern;
+  std::filesystem::create_directories(ws + "/disks/C");
+  std::filesystem::create_directories(ws + "/net/FS1/SYS");
+  std::ofstream(ws + "/workstation.ini") << "[drives]\nC=disks/C\n[shares]\n\\\\FS1\\SYS=net/FS1/SYS\n";
+  // D: stands from the start; the others come and D: goes, all at once.
+  ASSERT_EQ(Probe(ws, {"redirect", "D:", "\\\\FS1\\SYS"}).exitCode, 0);
+  std::vector<pid_t> sessions;
+  std::string expected;
+  for (char drive = 'E'; drive <= 'Z'; ++drive) {
+    expected += std::string(1, drive) + ": \\\\FS1\\SYS 1\n";
+    pid_t pid = fork();
+    if (pid == 0) _exit(Probe(ws, {"redirect", std::string(1, drive) + ":", "\\\\FS1\\SYS"}).exitCode);
+    sessions.push_back(pid);
+  }
+  pid_t cancel = fork();
+  if (cancel == 0) _exit(Probe(ws, {"cancel", "D:"}).exitCode);
+  sessions.push_back(cancel);
+  for (pid_t pid : sessions) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // In whichever order they came.
+  std::string listed = Probe(ws, {"list"}).output;
+  std::vector<std::string> lines;
+  std::istringstream in(listed);
+  for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+  std::sort(lines.begin(), lines.end());
+  std::string sorted;
+  for (const std::string& line : lines) sorted += line;
+  EXPECT_EQ(sorted, expected);
   std::filesystem::remove_all(ws);
 }
 
