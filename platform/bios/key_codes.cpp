@@ -41,6 +41,14 @@ uint16_t KeyForCharacter(uint8_t ch) {
   return ch;
 }
 
+uint16_t KeyForAltCharacter(char ch) {
+  int up = std::toupper(static_cast<unsigned char>(ch));
+  if (up >= 'A' && up <= 'Z') return uint16_t(kScanOfPrintable[up - 0x20] << 8);
+  if (up >= '1' && up <= '9') return uint16_t((0x78 + up - '1') << 8);
+  if (up == '0') return uint16_t(0x81 << 8);
+  return 0;
+}
+
 uint16_t KeyForControlLetter(char letter) {
   int up = std::toupper(static_cast<unsigned char>(letter));
   if (up < 'A' || up > 'Z') return 0;
@@ -73,6 +81,11 @@ std::optional<uint16_t> KeyForName(std::string_view name) {
   if (name.size() == 3 && (name[0] == 'C' || name[0] == 'c') && name[1] == '-' &&
       std::isalpha(static_cast<unsigned char>(name[2])))
     return KeyForControlLetter(name[2]);
+  if (name.size() == 3 && (name[0] == 'A' || name[0] == 'a') && name[1] == '-' &&
+      std::isalnum(static_cast<unsigned char>(name[2])))
+    return KeyForAltCharacter(name[2]);
+  if (EqualsIgnoringCase(name, "A-Space")) return key::kAltSpace;
+  if (EqualsIgnoringCase(name, "A-F4")) return key::kAltF4;
   return std::nullopt;
 }
 

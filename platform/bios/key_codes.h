@@ -15,6 +15,8 @@ inline constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kTab = 0x0F09, kShiftT
                           kEnd = 0x4F00, kPgUp = 0x4900, kPgDn = 0x5100, kCtrlHome = 0x7700,
                           kCtrlEnd = 0x7500, kCtrlLeft = 0x7300, kCtrlRight = 0x7400,
                           kCtrlPgUp = 0x8400, kCtrlPgDn = 0x7600;
+// Alt+Space and Alt+F4 (Windows' system menu and close keys).
+inline constexpr uint16_t kAltSpace = 0x3900, kAltF4 = 0x6B00;
 // F1..F10 are 3Bh..44h, F11 85h, F12 86h.
 uint16_t Function(int n);
 }  // namespace key
@@ -24,6 +26,8 @@ uint16_t Function(int n);
 uint16_t KeyForCharacter(uint8_t ch);
 // Ctrl with a letter 'A'..'Z' (either case).
 uint16_t KeyForControlLetter(char letter);
+// Alt with a letter or digit: the key's scan code and no character, as the BIOS gives it.
+uint16_t KeyForAltCharacter(char ch);
 // A named key of the key script ("Enter", "F1", "C-Home", "C-X", ...), case ignored.
 std::optional<uint16_t> KeyForName(std::string_view name);
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/bios/cp437.h"
 #include "platform/bios/key_codes.h"
@@ -58,6 +59,14 @@ std::optional<uint16_t> CsiKey(const std::string& params, char final) {
 }
 
 bool IsCsiFinal(char c) { return c >= 0x40 && c <= 0x7E; }
+
+bool EscapeMeansAlt() {
+  static const bool windows = [] {
+    const char* flag = std::getenv("ZDOS_WINDOWS");
+    return flag && flag[0] == '1' && flag[1] == 0;
+  }();
+  return windows;
+}
 
 }  // namespace
 
@@ -117,8 +126,18 @@ KeyDecoder::Step KeyDecoder::Escape(bool timedOut) {
   switch (pending_[1]) {
     case 'O': return Ss3(timedOut);
     case '[': return Csi(timedOut);
-    default: return LoneEsc();  // Esc followed by an ordinary key: two keys
+    default: break;
   }
+  // In a Windows session, Esc before a letter, digit or blank is how the
+  // terminal sends Alt with that key; DOS programs get the two keys.
+  const unsigned char next = static_cast<unsigned char>(pending_[1]);
+  const uint16_t alt = !EscapeMeansAlt()    ? 0
+                       : next == ' '        ? key::kAltSpace
+                       : std::isalnum(next) ? KeyForAltCharacter(char(next))
+                                            : 0;
+  if (!alt) return LoneEsc();  // Esc followed by an ordinary key: two keys
+  pending_.erase(0, 2);
+  return Key(alt);
 }
 
 // SS3: F1-F4, cursor keys in application mode.

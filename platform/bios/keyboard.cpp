@@ -23,6 +23,7 @@
 #include "platform/bios/terminal.h"
 #include "platform/bios/video_services.h"
 #include "platform/files/clock.h"
+#include "platform/core/session_hooks.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
 #include "platform/bios/video.h"
@@ -151,6 +152,7 @@ std::string SnapDirectory() {
 void Snap(const std::string& name) {
   std::string path = SnapDirectory() + "/" + name + ".scr";
   if (!WriteScreenDump(path)) WriteHost(2, "zdos: cannot write the screen dump " + path + "\n");
+  RaiseSnap(SnapDirectory(), name);
 }
 
 // Plays the script up to the next key or pause. True when a key went into the ring.

@@ -28,4 +28,23 @@ void RaiseSessionEvent(SessionEvent event) {
   }
 }
 
+namespace {
+using SnapHandlerList = std::vector<std::function<void(const std::string&, const std::string&)>>;
+SnapHandlerList& SnapHandlers() {
+  static auto* handlers = new SnapHandlerList();
+  return *handlers;
+}
+}  // namespace
+
+void OnSnap(std::function<void(const std::string& directory, const std::string& name)> handler) {
+  SnapHandlers().push_back(std::move(handler));
+}
+
+void RaiseSnap(const std::string& directory, const std::string& name) {
+  for (size_t i = 0; i < SnapHandlers().size(); ++i) {
+    auto handler = SnapHandlers()[i];
+    handler(directory, name);
+  }
+}
+
 }  // namespace zdos

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace zdos {
 
@@ -16,5 +17,10 @@ enum class SessionEvent {
 
 void OnSessionEvent(SessionEvent event, std::function<void()> handler);
 void RaiseSessionEvent(SessionEvent event);
+
+// A {snap NAME} of the key script, after the screen dump NAME.scr was written
+// into `directory`: handlers write their own dumps beside it.
+void OnSnap(std::function<void(const std::string& directory, const std::string& name)> handler);
+void RaiseSnap(const std::string& directory, const std::string& name);
 
 }  // namespace zdos
