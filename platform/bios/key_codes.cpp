@@ -84,8 +84,8 @@ std::optional<uint16_t> KeyForName(std::string_view name) {
   if (name.size() == 3 && (name[0] == 'A' || name[0] == 'a') && name[1] == '-' &&
       std::isalnum(static_cast<unsigned char>(name[2])))
     return KeyForAltCharacter(name[2]);
-  if (EqualsIgnoringCase(name, "A-Space")) return key::kAltSpace;
-  if (EqualsIgnoringCase(name, "A-F4")) return key::kAltF4;
+  if (EqualsIgnoreCase(name, "A-Space")) return key::kAltSpace;
+  if (EqualsIgnoreCase(name, "A-F4")) return key::kAltF4;
   return std::nullopt;
 }
 

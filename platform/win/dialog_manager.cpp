@@ -126,13 +126,8 @@ UINT DialogCode(HWND control) { return UINT(SendMessage(control, WM_GETDLGCODE, 
 
 bool IsTabStop(HWND h) {
   Window* w = Find(h);
-  return w && (w->style & WS_TABSTOP) && IsWindowVisible(h) && IsWindowEnabled(h);
-}
-
-HWND DialogOf(HWND control) {
-  for (Window* w = Find(control); w; w = Find(w->parent))
-    if (w->kind == ControlKind::kDialog) return w->handle;
-  return 0;
+  // The control's own state: the dialog itself is shown only after its set-up.
+  return w && (w->style & WS_TABSTOP) && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
 
 // The control the dialog's mnemonic letter names, and what it then does.
@@ -143,7 +138,7 @@ bool DoMnemonic(HWND dialog, char letter) {
   const std::vector<HWND>& kids = d->children;
   for (size_t i = 0; i < kids.size(); ++i) {
     Window* c = Find(kids[i]);
-    if (!c || !IsWindowVisible(c->handle)) continue;
+    if (!c || !(c->style & WS_VISIBLE)) continue;
     if (c->kind != ControlKind::kStatic && c->kind != ControlKind::kButton) continue;
     if (c->kind == ControlKind::kStatic && (c->style & SS_NOPREFIX)) continue;
     char m = 0;
@@ -486,7 +481,8 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
   size_t n = last - first;
   for (size_t step = 1; step <= n; ++step) {
     size_t i = first + (previous ? (index - first + n - step) % n : (index - first + step) % n);
-    if (IsWindowVisible(kids[i]) && IsWindowEnabled(kids[i]) && Find(kids[i])->kind != ControlKind::kStatic)
+    Window* k = Find(kids[i]);
+    if ((k->style & WS_VISIBLE) && !(k->style & WS_DISABLED) && k->kind != ControlKind::kStatic)
       return kids[i];
   }
   return control;

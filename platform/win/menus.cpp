@@ -56,7 +56,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
 BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text) {
   Menu* m = FindMenu(menu);
   if (!m) return FALSE;
-  m->items.push_back(MenuItem{(flags & MF_SEPARATOR) ? 0u : id, text && !(flags & MF_SEPARATOR) ? text : "",
+  m->items.push_back(MenuItem{UINT((flags & MF_SEPARATOR) ? 0 : id), text && !(flags & MF_SEPARATOR) ? text : "",
                               UINT(flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED))});
   MarkDirty();
   return TRUE;

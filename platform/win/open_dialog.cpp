@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/ascii_text.h"
 #include "platform/dos.h"
 #include "platform/win/win_state.h"
 

@@ -120,17 +120,19 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   std::vector<IniLine> lines = ReadIni(path);
   std::vector<std::string> out;
   bool inSection = false, sectionSeen = false, done = false;
+  // A new key goes after the section's last line that is not blank.
   auto insertKey = [&]() {
-    if (!done && key && value) out.push_back(std::string(key) + "=" + value);
+    if (!done && key && value) {
+      size_t at = out.size();
+      while (at > 0 && zdos::TrimSpace(out[at - 1]).empty()) --at;
+      out.insert(out.begin() + long(at), std::string(key) + "=" + value);
+    }
     done = true;
   };
   for (size_t i = 0; i < lines.size(); ++i) {
     const IniLine& line = lines[i];
     if (!line.section.empty()) {
-      if (inSection) {
-        insertKey();
-        // Keep one blank line between sections where the key went in.
-      }
+      if (inSection) insertKey();
       inSection = detail::EqualNoCase(line.section, section);
       if (inSection) sectionSeen = true;
       if (inSection && !key) continue;  // the section goes

@@ -193,7 +193,7 @@ int GetClassName(HWND hwnd, LPSTR buffer, int size) {
   return int(std::strlen(buffer));
 }
 
-void RegisterSystemClasses() {
+void detail::RegisterSystemClasses() {
   static bool done = false;
   if (done) return;
   done = true;
