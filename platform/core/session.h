@@ -71,6 +71,14 @@ uint16_t OwnPsp();
 // environment less the ZDOS_ variables and PATH.
 std::vector<std::string> InitialRootEnvironment();
 
+// The size in bytes of a new root environment holding `entries` when
+// `requested` bytes were asked for (/E:n, EnvironmentSize, the default). With a
+// workstation it is the size asked for, as DOS gives it (at least what the
+// entries need). Made from the host's variables, which a DOS machine would not
+// have had, it is `requested` bytes free beyond them, so SET has the room it
+// would have on DOS. Within 160 and 32768 bytes either way.
+uint16_t RootEnvironmentBytes(const std::vector<std::string>& entries, uint16_t requested);
+
 // Creates the notional command interpreter of a session that has none yet
 // (a program started without one): its PSP is its own parent and it owns the
 // root environment. Returns its PSP, or 0 when memory ran out.

@@ -163,9 +163,10 @@ DosProgram::DosProgram(int argc, char** argv, const ProgramOptions& options) {
       // The primary interpreter: its own parent, owner of the root environment.
       primary_ = true;
       dosPath = "C:\\COMMAND.COM";
-      for (const std::string& e : InitialRootEnvironment())
+      std::vector<std::string> root = InitialRootEnvironment();
+      for (const std::string& e : root)
         if (e.rfind("COMSPEC=", 0) == 0) dosPath = e.substr(8);
-      psp_ = MakeProgramBlocks(0, InitialRootEnvironment(), dosPath, options.rootEnvironmentBytes, false);
+      psp_ = MakeProgramBlocks(0, root, dosPath, RootEnvironmentBytes(root, options.rootEnvironmentBytes), false);
       if (psp_ == 0) NoMemory();
       state.interpreterPsp = psp_;
       g_process.parentPsp = psp_;

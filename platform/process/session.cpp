@@ -70,17 +70,20 @@ std::vector<std::string> InitialRootEnvironment() {
   return entries;
 }
 
+uint16_t RootEnvironmentBytes(const std::vector<std::string>& entries, uint16_t requested) {
+  size_t needed = 2;
+  for (const std::string& e : entries) needed += e.size() + 1;
+  size_t bytes = Workstation::Current() ? std::max<size_t>(requested, needed) : needed + requested;
+  // Entries that do not fit even so (a huge host environment) are left out.
+  return uint16_t(std::clamp<size_t>(bytes, kMinEnvironmentBytes, kMaxEnvironmentBytes));
+}
+
 uint16_t EnsureCommandInterpreter() {
   DosState& state = Dos();
   if (state.interpreterPsp != 0) return state.interpreterPsp;
   std::vector<std::string> entries = InitialRootEnvironment();
-  size_t needed = 2;
-  for (const std::string& e : entries) needed += e.size() + 1;
-  // Room to grow beyond what it starts with; entries that do not fit (a huge
-  // host environment) are left out.
-  size_t bytes = std::clamp<size_t>(std::max<size_t>(kDefaultRootEnvironmentBytes, needed + 256),
-                                    kMinEnvironmentBytes, kMaxEnvironmentBytes);
-  uint16_t psp = MakeProgramBlocks(0, entries, "COMMAND", uint16_t(bytes), false);
+  uint16_t psp = MakeProgramBlocks(0, entries, "COMMAND", RootEnvironmentBytes(entries, kDefaultRootEnvironmentBytes),
+                                   false);
   if (psp == 0) return 0;
   state.interpreterPsp = psp;
   if (state.currentPsp == 0) state.currentPsp = psp;

@@ -1,5 +1,6 @@
 #include "platform/zcmd/command_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -61,6 +62,24 @@ std::string ExpandBatchLine(const std::string& line, const std::vector<std::stri
   return out;
 }
 
+std::vector<std::string> SplitBatchLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t end = bytes.find('\x1A');
+  if (end == std::string::npos) end = bytes.size();
+  size_t start = 0;
+  while (start < end) {
+    if (bytes[start] == '\n' && start > 0 && bytes[start - 1] == '\r') {
+      ++start;
+      continue;
+    }
+    size_t cr = bytes.find('\r', start);
+    if (cr == std::string::npos || cr > end) cr = end;
+    lines.push_back(bytes.substr(start, std::min(cr - start, kMostBatchLineCharacters)));
+    start = cr + 1;
+  }
+  return lines;
+}
+
 IfStatement ParseIf(const std::string& text) {
   IfStatement s;
   std::string rest = TrimBlanks(text);
@@ -103,6 +122,8 @@ IfStatement ParseIf(const std::string& text) {
     }
     s.right = after.substr(0, e);
     s.command = TrimBlanks(after.substr(e));
+    // "IF %1==x" with an empty %1 leaves no left operand: DOS says "Syntax error".
+    if (s.left.empty() || s.right.empty()) return s;
     s.kind = IfStatement::kCompare;
   }
   if (TrimBlanks(s.command).empty()) s.kind = IfStatement::kInvalid;

@@ -23,6 +23,13 @@ struct CommandLine {
 };
 CommandLine SplitCommand(const std::string& line);
 
+// A batch file's lines as DOS reads them: a line ends at CR (a line feed
+// after it is skipped; one elsewhere is part of the line), the file ends at
+// 1Ah, and a line longer than kMostBatchLineCharacters is cut there (the rest
+// up to its CR is not run).
+inline constexpr size_t kMostBatchLineCharacters = 127;
+std::vector<std::string> SplitBatchLines(const std::string& bytes);
+
 // Batch-file expansion: %0-%9 from `args` (after SHIFT), %% as %, %NAME% from
 // `lookup` (unset names become nothing); a lone % with no closing one stays.
 std::string ExpandBatchLine(const std::string& line, const std::vector<std::string>& args,

@@ -54,18 +54,6 @@ std::vector<std::string> BatchArguments(const std::string& tail) {
   return args;
 }
 
-// The lines of a batch file read in text mode, split at each line feed.
-std::vector<std::string> BatchLines(const std::string& content) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t nl = content.find('\n', start);
-    lines.push_back(content.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-    start = nl == std::string::npos ? content.size() : nl + 1;
-  }
-  return lines;
-}
-
 zdos::EnvironmentView OwnEnvironment() {
   uint16_t psp = zdos::OwnPsp() != 0 ? zdos::OwnPsp() : dos::CurrentPsp();
   return zdos::EnvironmentView::OfBlock(zdos::PspView(psp).EnvironmentSegment());
@@ -258,7 +246,7 @@ bool Interpreter::RunExternal(const std::string& word, const std::string& tail, 
 void Interpreter::RunBatch(const std::string& dosPath, const std::string& typedName, const std::string& tail,
                            bool call) {
   std::string content;
-  if (dos::ReadFile(dosPath, content, dos::Translation::kText) != dos::kOk) {
+  if (dos::ReadFile(dosPath, content, dos::Translation::kBinary) != dos::kOk) {
     lastStartError_ = dos::kFileNotFound;
     Complain("Batch file missing");
     return;
@@ -267,7 +255,7 @@ void Interpreter::RunBatch(const std::string& dosPath, const std::string& typedN
   frame.path = dosPath;
   frame.args.push_back(typedName);
   for (std::string& a : BatchArguments(tail)) frame.args.push_back(std::move(a));
-  frame.lines = BatchLines(content);
+  frame.lines = SplitBatchLines(content);
   if (call && batches_.size() >= kMostNestedBatches) {
     // A batch file that CALLs itself without end: the whole run stops here
     // instead of growing until the stack is gone.
@@ -282,11 +270,14 @@ void Interpreter::RunBatch(const std::string& dosPath, const std::string& typedN
   }
   size_t depth = batches_.size();
   batches_.push_back(std::move(frame));
-  // The called file's lines count their own IFs ("IF ... CALL X.BAT").
+  // The called file's lines count their own IFs ("IF ... CALL X.BAT"), and
+  // its ECHO OFF or ON ends with it.
   int callingIfs = ifDepth_;
+  bool callingEcho = echo_;
   ifDepth_ = 0;
   RunBatchFrames(depth);
   ifDepth_ = callingIfs;
+  if (call) echo_ = callingEcho;
 }
 
 void Interpreter::RunBatchFrames(size_t depth) {

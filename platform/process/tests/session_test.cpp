@@ -30,9 +30,10 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
+// A DOS batch file: CR LF line ends.
 std::string Batch(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& l : lines) text += l + "\n";
+  for (const std::string& l : lines) text += l + "\r\n";
   return text;
 }
 
@@ -175,7 +176,8 @@ TEST(Session, InterpreterSetPathAndEnvironmentSpace) {
   Workstation ws = ProbeStation();
   ws.SetIni("session", "EnvironmentSize", "256");
   ws.WriteFile("C:\\T.BAT", Batch({"@ECHO OFF", "PATH c:\\dos;f:\\", "PATH", "SET Z_A=1", "SET Z_A=", "SET Z_B=2",
-                                   "SET Z_BIG=" + std::string(300, 'x'), "PROBE rootget Z_B rootget Z_A"}));
+                                   "SET Z_BIG1=" + std::string(100, 'x'), "SET Z_BIG2=" + std::string(100, 'x'),
+                                   "SET Z_BIG3=" + std::string(100, 'x'), "PROBE rootget Z_B rootget Z_A"}));
   auto r = ws.Command("C:\\T.BAT");
   EXPECT_NE(r.out.find("PATH=C:\\DOS;F:\\\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Z_B=2\nZ_A not set\n"), std::string::npos) << r.out;

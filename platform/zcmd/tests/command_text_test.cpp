@@ -64,8 +64,26 @@ TEST(CommandText, IfConditions) {
   EXPECT_EQ(c.right, "\"a b\"");
   EXPECT_EQ(c.command, "ECHO same");
 
-  for (const char* bad : {" ERRORLEVEL x ECHO", " ERRORLEVEL 1", " EXIST", " a=b ECHO", " \"\"==\"\""})
+  // "IF %1==x ..." with an empty %1.
+  for (const char* bad : {" ERRORLEVEL x ECHO", " ERRORLEVEL 1", " EXIST", " a=b ECHO", " \"\"==\"\"", " ==x ECHO y",
+                          " NOT ==x ECHO y"})
     EXPECT_EQ(zcmd::ParseIf(bad).kind, zcmd::IfStatement::kInvalid) << bad;
+}
+
+TEST(CommandText, BatchLinesEndAtCarriageReturns) {
+  const std::string longLine = "ECHO " + std::string(200, 'x');
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"ECHO a\r\nECHO b\r\n", {"ECHO a", "ECHO b"}},
+      {"ECHO a\rECHO b", {"ECHO a", "ECHO b"}},              // a CR alone ends a line, the last needs none
+      {"ECHO a\nECHO b\n", {"ECHO a\nECHO b\n"}},            // line feeds alone end nothing
+      {"A\r\n\r\nB\r\n", {"A", "", "B"}},
+      {"A\r\nB\x1A\r\nC\r\n", {"A", "B"}},                 // 1Ah ends the file
+      {longLine + "\r\nNEXT\r\n", {longLine.substr(0, 127), "NEXT"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zcmd::SplitBatchLines(c.bytes), c.lines) << c.bytes;
 }
 
 TEST(CommandText, PromptCodes) {
