@@ -160,7 +160,9 @@ int ReadFile(const std::string& path, std::string& content, Translation t = Tran
 int ReplaceFile(const std::string& path, std::string_view content, Translation t = Translation::kBinary);
 
 // Program search: a DOS program name as given, then along PATH; the extensions
-// .COM, .EXE, .BAT are tried in that order when none is given.
+// .COM, .EXE, .BAT are tried in that order when none is given. kFileNotFound
+// when no candidate names a file; a lookup that fails on the way (a directory
+// that cannot be read) ends the search with its error.
 int FindProgram(const std::string& name, std::string& dosPath);
 
 // ---- The program's environment ----------------------------------------

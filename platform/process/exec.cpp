@@ -61,10 +61,16 @@ int InjectedFailure(const std::string& program) {
   return 0;
 }
 
-bool IsFile(const std::string& dosPath, std::string& full) {
+// kOk when `dosPath` names a file (`full` gets its full form); kFileNotFound
+// when it names nothing, a directory or a volume label, or is no valid path;
+// else the error of a lookup that failed, since the file may well be there.
+int FindFile(const std::string& dosPath, std::string& full) {
   uint8_t attributes = 0;
-  if (FullPath(dosPath, full) != kOk) return false;
-  return GetAttributes(full, attributes) == kOk && !(attributes & kAttrDirectory) && !(attributes & kAttrVolume);
+  if (FullPath(dosPath, full) != kOk) return kFileNotFound;
+  const int error = GetAttributes(full, attributes);
+  if (error == kFileNotFound || error == kPathNotFound || error == kInvalidDrive) return kFileNotFound;
+  if (error != kOk) return error;
+  return (attributes & (kAttrDirectory | kAttrVolume)) ? kFileNotFound : kOk;
 }
 
 // Checks the host file behind a program: 0, or the DOS error exec reports.
@@ -219,11 +225,11 @@ int FindProgram(const std::string& name, std::string& dosPath) {
     for (const char* ext : {".COM", ".EXE", ".BAT"}) candidates.push_back(given + ext);
   }
   std::string full;
-  for (const std::string& c : candidates)
-    if (IsFile(c, full)) {
-      dosPath = full;
-      return kOk;
-    }
+  for (const std::string& c : candidates) {
+    const int error = FindFile(c, full);
+    if (error == kOk) dosPath = full;
+    if (error != kFileNotFound) return error;
+  }
   // Only a bare name is searched along PATH.
   if (given.find_first_of("\\/:") != std::string::npos) return kFileNotFound;
   std::string path = GetEnv("PATH").value_or("");
@@ -235,11 +241,11 @@ int FindProgram(const std::string& name, std::string& dosPath) {
     while (!dir.empty() && std::isspace(static_cast<unsigned char>(dir.back()))) dir.pop_back();
     if (dir.empty()) continue;
     if (dir.back() != '\\' && dir.back() != ':' && dir.back() != '/') dir += '\\';
-    for (const std::string& c : candidates)
-      if (IsFile(dir + c, full)) {
-        dosPath = full;
-        return kOk;
-      }
+    for (const std::string& c : candidates) {
+      const int error = FindFile(dir + c, full);
+      if (error == kOk) dosPath = full;
+      if (error != kFileNotFound) return error;
+    }
   }
   return kFileNotFound;
 }
