@@ -16,5 +16,8 @@ void InitialiseBiosInImage(MachineImage& image);   // vectors, BIOS data area, v
 // register interrupt handlers, open the terminal or key script.
 void StartFileServices();
 void StartBiosServices();
+// On a network station: the server volumes behind its drives, and the network
+// client's interrupts (platform/net).
+void StartNetworkServices();
 
 }  // namespace zdos

@@ -193,6 +193,7 @@ DosProgram::DosProgram(int argc, char** argv, const ProgramOptions& options) {
 
   StartFileServices();
   StartBiosServices();
+  StartNetworkServices();
   // Registered after the services started, so that it runs before their
   // start-up objects are destroyed (dos::Exit and the destructor run it earlier still).
   std::atexit(ExitWork);

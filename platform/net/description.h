@@ -1,0 +1,124 @@
+// A simulated network's description: the plain text an administrator or a
+// test writes by hand (network.ini in the network's directory). Sections:
+//
+//   [server FS1]            version = 3.12, net = 0000C0A8 (8 hex digits),
+//                           connections = 250, volumes = SYS, DATA
+//   [volume FS1/SYS]        path = fs1/sys (a host directory; relative paths
+//                           are taken from the network's directory),
+//                           sectors_per_block, total_blocks, free_blocks,
+//                           directory_entries, free_directory_entries,
+//                           removable = yes/no, owner = SUPERVISOR,
+//                           owner DIR\FILE = NAME,
+//                           trustee DIR = NAME RIGHTS, NAME RIGHTS
+//   [user FS1/JOHN]         groups = STAFF, EVERYONE
+//   [group FS1/STAFF]       members = ANNE, #00C0FFEE (a bare object ID)
+//   [queue FS1/PRINTQ_0], [printserver FS1/PS1]
+//   [station WS1]           client = none | netware, node = 12 hex digits,
+//                           net = 8 hex digits, server = FS1 (preferred),
+//                           shell = 3.26 or 3.26.1
+//
+// Lines are "key = value"; ';' or '#' at the start of a line begins a comment.
+// Names are upper-cased; the rights letters are R W O C E A F M S (read,
+// write, open, create, erase, access control, file scan, modify, supervisor).
+//
+// Object IDs follow the order of the sections (the same description always
+// gives the same IDs). Group membership may be written on either side; both
+// properties (GROUPS_I'M_IN, GROUP_MEMBERS) show it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zdos::net {
+
+enum class ObjectKind { kUser, kGroup, kQueue, kPrintServer, kFileServer };
+
+struct Trustee {
+  std::string object;  // user or group name
+  uint16_t rights = 0;
+};
+
+struct Volume {
+  std::string name;
+  std::string hostPath;  // absolute
+  uint16_t sectorsPerBlock = 8;
+  uint32_t totalBlocks = 65536;
+  uint32_t freeBlocks = 32768;
+  uint32_t directoryEntries = 32768;
+  uint32_t freeDirectoryEntries = 16384;
+  bool removable = false;
+  std::string owner = "SUPERVISOR";                      // of entries without their own
+  std::map<std::string, std::string> owners;             // "DIR\\FILE" (upper case) -> object
+  std::map<std::string, std::vector<Trustee>> trustees;  // "DIR\\SUB" ("" the root) -> assignments
+};
+
+struct Server {
+  std::string name;
+  uint8_t major = 3, minor = 12, revision = 0;
+  uint32_t net = 1;
+  uint16_t maxConnections = 250;
+  std::vector<Volume> volumes;  // in volume-number order
+  uint32_t id = 0;              // its object ID in every bindery
+};
+
+struct Object {
+  ObjectKind kind = ObjectKind::kUser;
+  std::string server;  // whose bindery holds it
+  std::string name;
+  uint32_t id = 0;
+  std::vector<std::string> groups;   // as written (users)
+  std::vector<std::string> members;  // as written (groups): names or "#hex"
+};
+
+struct Station {
+  std::string name;
+  std::string client = "none";  // "none" or "netware"
+  uint8_t node[6] = {};
+  std::optional<uint32_t> net;  // default: the preferred server's
+  std::string server;           // preferred server ("" = the first one)
+  uint8_t shellMajor = 3, shellMinor = 26, shellRevision = 0;
+};
+
+class Description {
+ public:
+  // Reads a description. `base` is the directory relative volume paths are
+  // taken from. Returns nothing, with one line per problem in `error`, when
+  // the text is not a valid description.
+  static std::optional<Description> Parse(std::string_view text, const std::string& base, std::string& error);
+
+  const std::vector<Server>& Servers() const { return servers_; }
+  const std::vector<Station>& Stations() const { return stations_; }
+  const std::vector<Object>& Objects() const { return objects_; }
+
+  const Server* FindServer(std::string_view name) const;
+  const Station* FindStation(std::string_view name) const;
+  // An object of one server's bindery (servers count as objects of every one).
+  const Object* FindObject(std::string_view server, ObjectKind kind, std::string_view name) const;
+  const Object* ObjectById(std::string_view server, uint32_t id) const;
+
+  // GROUPS_I'M_IN of a user and GROUP_MEMBERS of a group: object IDs in the
+  // order the description gives them, each once (stale IDs included).
+  std::vector<uint32_t> GroupsOf(const Object& user) const;
+  std::vector<uint32_t> MembersOf(const Object& group) const;
+
+ private:
+  std::vector<Server> servers_;
+  std::vector<Station> stations_;
+  std::vector<Object> objects_;  // the servers' file-server objects are not here
+  std::vector<Object> serverObjects_;
+  std::map<std::string, size_t> objectIndex_;  // "SERVER/KIND/NAME" -> objects_
+  std::map<std::pair<std::string, uint32_t>, size_t> idIndex_;
+};
+
+// "RWCEMF" as rights bits; nothing for an unknown letter.
+std::optional<uint16_t> ParseRights(std::string_view letters);
+// A name the bindery can hold: 1 to 47 printable characters, none of
+// blank / \ : ; , * ? [ ] = # and none below 21h or above 7Eh.
+bool IsValidName(std::string_view name);
+
+}  // namespace zdos::net
