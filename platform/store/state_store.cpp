@@ -19,11 +19,11 @@ namespace {
 class LockFile {
  public:
   ~LockFile() {
-    if (fd_ >= 0) close(fd_);  // closing drops the lock
+    if (fd_ >= 0) host::Close(fd_);  // closing drops the lock
   }
   // 0, ETIMEDOUT, or the errno of opening the lock file.
   int Acquire(const std::string& path, mode_t mode, int timeoutMs) {
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+    fd_ = host::Open(path, O_RDWR | O_CREAT | O_CLOEXEC, mode);
     if (fd_ < 0) return errno;
     // Poll with a growing pause: a blocking flock cannot be given a deadline.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
