@@ -18,8 +18,8 @@ inline constexpr int kCells = kRows * kColumns;
 struct MouseArea {
   uint8_t installed = 0;    // the workstation has a mouse driver
   uint8_t buttons = 0;      // bit 0 left, bit 1 right, bit 2 middle
-  uint8_t releasePending = 0;  // buttons that a script click releases after one read
-  uint8_t reserved = 0;
+  uint8_t releasePending = 0;  // buttons let go before the program saw them down: released after one read
+  uint8_t unread = 0;          // buttons pressed since the program last read the buttons
   int16_t cursorLevel = -1;  // INT 33h show/hide counter; shown when 0
   uint16_t x = 0, y = 0;     // pixels, 8 per cell
   uint16_t minX = 0, maxX = 639, minY = 0, maxY = 199;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -131,13 +132,38 @@ void PushOrBeep(uint16_t key) {
   if (!PushKey(key)) RingBell();  // a full buffer beeps, as the BIOS does
 }
 
-bool TerminalSink(const TerminalInput& in) {
+// Terminal input that came behind a key the program has not read yet. One
+// terminal read may hold a key and a click made just after it; a program
+// handles the key (and may wait for the buttons to be released) before it
+// looks at the mouse, as it would on DOS, where the click came later. So what
+// follows a waiting key is held back until a keyboard poll finds the ring
+// empty, in the order it came.
+std::deque<TerminalInput> g_behindKey;
+
+void Deliver(const TerminalInput& in) {
   if (in.kind == TerminalInput::kMouse) {
     MouseReport(in.row, in.column, in.buttons);
   } else {
     PushOrBeep(in.key);
   }
+}
+
+bool TerminalSink(const TerminalInput& in) {
+  if (!g_behindKey.empty() || (in.kind == TerminalInput::kMouse && !RingEmpty())) {
+    g_behindKey.push_back(in);
+    return g_behindKey.size() < 64;  // the rest waits in the decoder
+  }
+  Deliver(in);
   return RingHasRoom();
+}
+
+// Hands on what waited behind a key, once the program has read that key:
+// mouse reports up to the next key, which goes into the ring.
+void DeliverHeldInput() {
+  while (!g_behindKey.empty() && RingEmpty()) {
+    Deliver(g_behindKey.front());
+    g_behindKey.pop_front();
+  }
 }
 
 std::string SnapDirectory() {
@@ -292,8 +318,13 @@ bool PollKeyboard() {
   if (g_inPoll) return !RingEmpty();
   g_inPoll = true;
   if (g_script.loaded) FeedFromScript();
-  else if (StdinIsTerminal()) PumpTerminalInput(0, TerminalSink);
-  else FeedFromPipedStdin();
+  else if (StdinIsTerminal()) {
+    DeliverHeldInput();
+    PumpTerminalInput(0, TerminalSink);
+    DeliverHeldInput();
+  } else {
+    FeedFromPipedStdin();
+  }
   DrawScreen();
   bool waiting = !RingEmpty();
   g_inPoll = false;

@@ -23,18 +23,27 @@ void MoveTo(int row, int column) {
 
 }  // namespace
 
+// A press the program has not read yet stays down for one read, even when
+// its release came with it (one terminal read holds both) or before the
+// program asked: a quick click is never lost.
 void MouseReport(int row, int column, uint8_t buttons) {
-  if (!M().installed) return;
+  MouseArea& m = M();
+  if (!m.installed) return;
   MoveTo(row, column);
-  M().buttons = buttons;
-  M().releasePending = 0;
+  const uint8_t held = uint8_t(m.buttons & ~m.releasePending);  // down before this report
+  m.unread |= uint8_t(buttons & ~held);
+  const uint8_t released = uint8_t(held & ~buttons);
+  m.releasePending = uint8_t((m.releasePending | (released & m.unread)) & ~buttons);
+  m.buttons = uint8_t(buttons | m.releasePending);
 }
 
 void MouseScriptClick(int row, int column, uint8_t button) {
-  if (!M().installed) return;
+  MouseArea& m = M();
+  if (!m.installed) return;
   MoveTo(row, column);
-  M().buttons |= button;
-  M().releasePending |= button;
+  m.buttons |= button;
+  m.releasePending |= button;
+  m.unread |= button;
 }
 
 void MouseInterrupt(Regs& r) {
@@ -43,7 +52,7 @@ void MouseInterrupt(Regs& r) {
   switch (r.ax) {
     case 0x0000:
       m.cursorLevel = -1;
-      m.buttons = m.releasePending = 0;
+      m.buttons = m.releasePending = m.unread = 0;
       m.minX = 0, m.maxX = 639, m.minY = 0, m.maxY = 199;
       m.x = 320, m.y = 96;
       r.ax = 0xFFFF;
@@ -61,7 +70,7 @@ void MouseInterrupt(Regs& r) {
       r.cx = m.x;
       r.dx = m.y;
       m.buttons = uint8_t(m.buttons & ~m.releasePending);
-      m.releasePending = 0;
+      m.releasePending = m.unread = 0;
       break;
     case 0x0004:
       m.x = Clamp(int16_t(r.cx), m.minX, m.maxX);

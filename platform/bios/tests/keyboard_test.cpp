@@ -169,4 +169,35 @@ TEST(Mouse, ScriptClickIsSeenOnceThenReleased) {
   zdos::bios::Area().mouse.installed = 0;
 }
 
+// Terminal reports: a press is seen by the next read of the buttons, however
+// soon its release follows; a release after the program saw the press is
+// seen at once.
+TEST(Mouse, QuickTerminalClicksAreSeen) {
+  using zdos::bios::MouseReport;
+  zdos::bios::Area().mouse.installed = 1;
+  Mouse(0x0000);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> reports;  // buttons held after each report
+    std::vector<uint16_t> reads;   // what the next reads answer
+  } cases[] = {
+      {"press and release in one read", {1, 0}, {1, 0}},
+      {"right press and release", {2, 0}, {2, 0}},
+      {"held", {1}, {1, 1}},
+      {"pressed again before the read", {1, 0, 1}, {1, 1}},
+      {"two buttons, one let go", {3, 2}, {3, 2}},
+  };
+  for (const Case& c : cases) {
+    Mouse(0x0000);
+    for (uint8_t b : c.reports) MouseReport(5, 5, b);
+    for (size_t i = 0; i < c.reads.size(); ++i) EXPECT_EQ(Mouse(0x0003).bx, c.reads[i]) << c.what << " read " << i;
+  }
+  Mouse(0x0000);
+  MouseReport(5, 5, 1);
+  EXPECT_EQ(Mouse(0x0003).bx, 1);
+  MouseReport(5, 5, 0);
+  EXPECT_EQ(Mouse(0x0003).bx, 0) << "released after it was seen";
+  zdos::bios::Area().mouse.installed = 0;
+}
+
 }  // namespace
