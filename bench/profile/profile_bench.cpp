@@ -29,7 +29,7 @@ void Write(const std::string& path, const std::string& text) { std::ofstream(pat
 std::string Workstations(int blocks) {
   std::string text = "; generated\r\n";
   for (int i = 0; i < blocks; ++i) {
-    char station[32];
+    char station[40];  // room for any int, though blocks stay below a million
     std::snprintf(station, sizeof station, "*0000C0%06d,0000C1%06d", i, i);
     text += std::string(station) + "\r\nSET Z_PRINTER=LPT" + std::to_string(i % 3 + 1) + "\r\n";
   }
@@ -81,7 +81,7 @@ double RunOnce(const std::string& program, const std::string& dir) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 51;
-  const std::string program = std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/zavel_p";
+  const std::string program = std::string(ZAVEL_BIN_DIR) + "/zavel_p";
   char pattern[] = "/tmp/zavel-profile-bench-XXXXXX";
   const std::string root = mkdtemp(pattern);
   const std::string empty = root + "/empty", large = root + "/large";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/session.h"
+#include "platform/process/session.h"
 #include "platform/dos.h"
 
 extern char** environ;

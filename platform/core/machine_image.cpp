@@ -14,12 +14,24 @@
 #include <string>
 
 #include "platform/core/host_file.h"
-#include "platform/process/image_layout.h"
-#include "platform/core/process_state.h"
+#include "platform/core/image_setup.h"
 #include "platform/core/session.h"
 #include "platform/core/host_page.h"
 
 namespace zdos {
+
+namespace {
+
+// What the process layer installed (platform/core/image_setup.h).
+constinit ImageSetup g_setup;
+
+void LayOut(MachineImage& image) {
+  if (g_setup.layOut != nullptr) g_setup.layOut(image);
+}
+
+}  // namespace
+
+void InstallImageSetup(const ImageSetup& setup) { g_setup = setup; }
 
 class ImageAttachment {
  public:
@@ -30,7 +42,7 @@ class ImageAttachment {
   static bool IsAttached() { return Instance().base_ != nullptr; }
   static void Set(uint8_t* base) {
     Instance().base_ = base;
-    RegisterCoreDosFunctions();
+    if (g_setup.attached != nullptr) g_setup.attached();
   }
 
  private:
@@ -133,7 +145,7 @@ bool CreateFileImage(const std::string& path, std::string& error) {
     uint8_t* base = MapDescriptor(fd, error);
     if (base == nullptr) return EIO;
     ImageAttachment::Set(base);
-    LayOutNewImage(MachineImage::Current());
+    LayOut(MachineImage::Current());
     return msync(base, kImageBytes, MS_SYNC) != 0 ? errno : 0;
   };
   int fd = -1;
@@ -159,8 +171,8 @@ namespace {
   // A program started without a session: a private image of its own.
   std::string error;
   if (!CreateMemoryImage(error)) FailToAttach("(private)", error);
-  LayOutNewImage(image);
-  EnsureCommandInterpreter();
+  LayOut(image);
+  if (g_setup.startInterpreter != nullptr) g_setup.startInterpreter();
   return image;
 }
 
@@ -212,7 +224,7 @@ bool CreateSessionImage(const std::string& imageFile, std::string& error) {
   }
   if (imageFile.empty()) {
     if (!CreateMemoryImage(error)) return false;
-    LayOutNewImage(MachineImage::Current());
+    LayOut(MachineImage::Current());
   } else if (!CreateFileImage(imageFile, error)) {
     return false;
   }

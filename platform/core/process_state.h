@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace zdos {
 
@@ -17,17 +16,8 @@ struct ProcessState {
 
 ProcessState& Process();
 
-// The exit work of this program (the exit event, freeing its memory), once.
+// The exit work of this program (the exit event, freeing its memory), once:
+// at dos::Exit, at the end of main and at std::exit.
 void RunExitWork();
-
-// Registers INT 21h functions 30h, 48h-4Dh, 51h, 52h, 62h in this process.
-void RegisterCoreDosFunctions();
-
-// A PSP with an environment (copy of `environment`, then the program's DOS
-// path when `withPath`) for a program that `parentPsp` starts (0: the program
-// is its own parent, as the command interpreter is); the block holds at least
-// `envBytes`. The blocks are owned by the new PSP. 0 when memory ran out.
-uint16_t MakeProgramBlocks(uint16_t parentPsp, const std::vector<std::string>& environment,
-                           const std::string& dosPath, uint16_t envBytes = 0, bool withPath = true);
 
 }  // namespace zdos

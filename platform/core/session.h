@@ -65,34 +65,9 @@ std::string ImageReference();
 // current PSP stands in).
 uint16_t OwnPsp();
 
-// The environment a new session's root environment starts with (see
-// docs/architecture.md): with a workstation, COMSPEC, PATH and PROMPT from its
-// [session] section plus its [environment] section; without one, the host's
-// environment less the ZDOS_ variables and PATH.
-std::vector<std::string> InitialRootEnvironment();
-
-// The size in bytes of a new root environment holding `entries` when
-// `requested` bytes were asked for (/E:n, EnvironmentSize, the default). With a
-// workstation it is the size asked for, as DOS gives it (at least what the
-// entries need). Made from the host's variables, which a DOS machine would not
-// have had, it is `requested` bytes free beyond them, so SET has the room it
-// would have on DOS. Within 160 and 32768 bytes either way.
-uint16_t RootEnvironmentBytes(const std::vector<std::string>& entries, uint16_t requested);
-
-// Creates the notional command interpreter of a session that has none yet
-// (a program started without one): its PSP is its own parent and it owns the
-// root environment. Returns its PSP, or 0 when memory ran out.
-uint16_t EnsureCommandInterpreter();
-
 // Frees every block owned by `psp` and by any PSP whose parent chain leads to
 // it (children that crashed before they could free their own).
 void FreeProcessTree(uint16_t psp);
-
-// The host executable of the command interpreter stand-in (ZDOS_BIN, else
-// beside this program's executable); empty when not found.
-std::string CommandInterpreterExecutable();
-// The directory of this program's executable.
-std::string ExecutableDirectory();
 
 // True when a DOS function (INT 21h, AH) has a registered handler.
 bool IsDosFunctionRegistered(uint8_t ah);

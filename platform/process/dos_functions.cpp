@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/process_state.h"
 #include "platform/core/session.h"
+#include "platform/process/session.h"
 #include "platform/dos.h"
 #include "platform/core/dos_memory.h"
 #include "platform/interrupts.h"

@@ -17,6 +17,7 @@
 
 #include "platform/core/process_state.h"
 #include "platform/core/session.h"
+#include "platform/process/session.h"
 #include "platform/dos.h"
 #include "platform/core/dos_memory.h"
 #include "platform/program.h"
@@ -257,12 +258,6 @@ int Exec(const std::string& program, const std::string& commandTail, int& exitCo
 int ExecWithEnvironment(const std::string& program, const std::string& commandTail,
                         const std::vector<std::string>& environment, int& exitCode) {
   return Run(program, commandTail, &environment, exitCode);
-}
-
-void Exit(int code) {
-  // Before std::exit, while everything the exit work needs is still alive.
-  zdos::RunExitWork();
-  std::exit(code & 0xFF);
 }
 
 }  // namespace dos

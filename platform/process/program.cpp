@@ -11,6 +11,7 @@
 
 #include "platform/core/process_state.h"
 #include "platform/core/session.h"
+#include "platform/process/session.h"
 #include "platform/dos.h"
 #include "platform/core/dos_memory.h"
 #include "platform/platform_init.h"
@@ -20,8 +21,6 @@
 namespace zdos {
 
 namespace {
-
-ProcessState g_process;
 
 // The DOS path of a program started from the host rather than by exec.
 std::string DosPathOfHostProgram(const char* argv0) {
@@ -61,29 +60,12 @@ std::string TailFromHostArgs(int argc, char** argv) {
   return tail;
 }
 
-void ExitWork() {
-  if (g_process.exitDone) return;
-  g_process.exitDone = true;
-  RaiseSessionEvent(SessionEvent::kProgramExit);
-  if (g_process.ownPsp != 0 && !g_process.primary) {
-    FreeProcessTree(g_process.ownPsp);
-    DosState& state = Dos();
-    if (state.currentPsp == g_process.ownPsp) state.currentPsp = g_process.parentPsp;
-  }
-}
-
 [[noreturn]] void NoMemory() {
   dos::WriteError("Not enough memory to start the program\r\n");
   std::_Exit(kExitCrashed);
 }
 
 }  // namespace
-
-ProcessState& Process() { return g_process; }
-
-void RunExitWork() { ExitWork(); }
-
-uint16_t OwnPsp() { return g_process.ownPsp; }
 
 uint16_t MakeProgramBlocks(uint16_t parentPsp, const std::vector<std::string>& environment,
                            const std::string& dosPath, uint16_t envBytes, bool withPath) {
@@ -151,10 +133,10 @@ DosProgram::DosProgram(int argc, char** argv, const ProgramOptions& options) {
     psp_ = state.launchPsp;
     state.launchPid = 0;
     state.launchPsp = 0;
-    g_process.parentPsp = PspView(psp_).ParentPsp();
+    Process().parentPsp = PspView(psp_).ParentPsp();
     tail_ = PspView(psp_).CommandTail();
-    g_process.programPath = EnvironmentView::OfBlock(PspView(psp_).EnvironmentSegment()).ProgramPath();
-    args_.push_back(g_process.programPath);
+    Process().programPath = EnvironmentView::OfBlock(PspView(psp_).EnvironmentSegment()).ProgramPath();
+    args_.push_back(Process().programPath);
     for (std::string& a : SplitCommandTail(tail_)) args_.push_back(std::move(a));
   } else {
     fromHost_ = true;
@@ -169,7 +151,7 @@ DosProgram::DosProgram(int argc, char** argv, const ProgramOptions& options) {
       psp_ = MakeProgramBlocks(0, root, dosPath, RootEnvironmentBytes(root, options.rootEnvironmentBytes), false);
       if (psp_ == 0) NoMemory();
       state.interpreterPsp = psp_;
-      g_process.parentPsp = psp_;
+      Process().parentPsp = psp_;
     } else {
       // Started from the host into a session (or a private image): a child of
       // the current program, with a copy of its environment.
@@ -178,9 +160,9 @@ DosProgram::DosProgram(int argc, char** argv, const ProgramOptions& options) {
       auto env = EnvironmentView::OfBlock(PspView(parent).EnvironmentSegment()).Entries();
       psp_ = MakeProgramBlocks(parent, env, dosPath, 0, true);
       if (psp_ == 0) NoMemory();
-      g_process.parentPsp = parent;
+      Process().parentPsp = parent;
     }
-    g_process.programPath = dosPath;
+    Process().programPath = dosPath;
     tail_ = TailFromHostArgs(argc, argv);
     PspView(psp_).SetCommandTail(tail_);
     // From the host, argv arrives already split and is not cut at 126 characters.
@@ -188,18 +170,18 @@ DosProgram::DosProgram(int argc, char** argv, const ProgramOptions& options) {
     for (int i = 1; i < argc; ++i) args_.push_back(argv[i]);
   }
   state.currentPsp = psp_;
-  g_process.ownPsp = psp_;
-  g_process.primary = primary_;
+  Process().ownPsp = psp_;
+  Process().primary = primary_;
 
   StartFileServices();
   StartBiosServices();
   StartNetworkServices();
   // Registered after the services started, so that it runs before their
   // start-up objects are destroyed (dos::Exit and the destructor run it earlier still).
-  std::atexit(ExitWork);
+  std::atexit(RunExitWork);
   RaiseSessionEvent(SessionEvent::kProgramStart);
 }
 
-DosProgram::~DosProgram() { ExitWork(); }
+DosProgram::~DosProgram() { RunExitWork(); }
 
 }  // namespace zdos

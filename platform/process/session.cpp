@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/core/ascii_text.h"
-#include "platform/process/image_layout.h"
+#include "platform/process/session.h"
 #include "platform/core/process_state.h"
 #include "platform/core/session.h"
 #include "platform/core/dos_memory.h"

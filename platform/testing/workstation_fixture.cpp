@@ -249,6 +249,11 @@ std::string Workstation::BinDir() {
   return ZDOS_TESTING_BIN_DIR;
 }
 
+std::string Workstation::ToolsDir() {
+  if (const char* bin = std::getenv("ZDOS_TEST_BIN")) return std::string(bin) + "/../tools";
+  return ZDOS_TESTING_TOOLS_DIR;
+}
+
 std::string Workstation::SourceDir() { return ZDOS_TESTING_SOURCE_DIR; }
 
 Workstation Workstation::FromTemplate() {
@@ -323,7 +328,9 @@ void Workstation::LinkProgram(const std::string& dosPath, const std::string& pro
   std::string host = HostPath(dosPath);
   MakeDirs(host.substr(0, host.rfind('/')));
   unlink(host.c_str());
-  if (symlink((BinDir() + "/" + program).c_str(), host.c_str()) != 0)
+  std::string target = BinDir() + "/" + program;
+  if (access(target.c_str(), F_OK) != 0) target = ToolsDir() + "/" + program;
+  if (symlink(target.c_str(), host.c_str()) != 0)
     throw std::runtime_error("cannot link " + host + ": " + std::strerror(errno));
 }
 

@@ -88,7 +88,8 @@ class Workstation {
   std::optional<std::string> ReadFile(const std::string& dosPath) const;
   bool FileExists(const std::string& dosPath) const;
   void MakeDirectory(const std::string& dosPath) const;
-  // A symlink at dosPath to build/bin/<program>.
+  // A symlink at dosPath to build/bin/<program>, or build/tools/<program> for a
+  // probe or demo.
   void LinkProgram(const std::string& dosPath, const std::string& program) const;
   // Sets a key of workstation.ini (added to the section, created at the end if missing).
   void SetIni(const std::string& section, const std::string& key, const std::string& value) const;
@@ -102,8 +103,10 @@ class Workstation {
   // Any zdos subcommand: zdos ARGS..., with this workstation named where needed by the caller.
   RunResult Zdos(const std::vector<std::string>& args, const RunOptions& options = {}) const;
 
-  // The build's bin directory and source directory.
+  // The build's bin directory (the suite's programs), its tools directory (the
+  // probes and demos that only tests run) and the source directory.
   static std::string BinDir();
+  static std::string ToolsDir();
   static std::string SourceDir();
 
  private:

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/core/session.h"
+#include "platform/process/session.h"
 #include "platform/dos.h"
 #include "platform/core/workstation.h"
 #include "platform/zdos/launcher.h"

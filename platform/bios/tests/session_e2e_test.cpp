@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using zdos_test::TerminalPane;
 
-const std::string kDemo = ZAVEL_BIN_DIR "/../tests/bios_demo";
+const std::string kDemo = ZAVEL_TOOLS_DIR "/bios_demo";
 
 struct Result {
   int rc = -1;

@@ -24,7 +24,7 @@ Answer RunProbe(const std::string& machineSection) {
   fs::create_directories(dir / "C");
   std::ofstream(dir / "workstation.ini") << "[drives]\nC=C\n[machine]\n" << machineSection;
   std::string cmd = "cd " + dir.string() + " && ZDOS_WORKSTATION=" + dir.string() +
-                    " " ZAVEL_BIN_DIR "/../tests/bios_demo survey </dev/null 2>&1";
+                    " " ZAVEL_TOOLS_DIR "/bios_demo survey </dev/null 2>&1";
   Answer a;
   FILE* p = ::popen(cmd.c_str(), "r");
   char buf[512];

@@ -272,7 +272,7 @@ TEST(Launcher, CreateRefusesATemplatePathThatLeavesItsDrive) {
 }
 
 TEST(PrivateImage, AProgramStartedFromTheHostHasANotionalInterpreter) {
-  auto r = zdos_test::RunProcess({Workstation::BinDir() + "/zdos_probe", "rootget", "Z_HOSTVAR", "psp"},
+  auto r = zdos_test::RunProcess({Workstation::ToolsDir() + "/zdos_probe", "rootget", "Z_HOSTVAR", "psp"},
                                  {{"Z_HOSTVAR", "from host"}}, "", 30);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Z_HOSTVAR=from host\n"), std::string::npos) << r.out;
@@ -284,7 +284,7 @@ namespace {
 
 TEST(PrivateImage, AProgramThatCannotAttachItsImageSaysSo) {
   for (const char* reference : {"/nonexistent/image", "fd:999", "fd:x"}) {
-    auto r = zdos_test::RunProcess({zdos_test::Workstation::BinDir() + "/zdos_probe", "psp"},
+    auto r = zdos_test::RunProcess({zdos_test::Workstation::ToolsDir() + "/zdos_probe", "psp"},
                                    {{"ZDOS_IMAGE", reference}}, "", 30);
     EXPECT_EQ(r.exitCode, 254) << reference;
     EXPECT_NE(r.err.find("cannot attach the session image"), std::string::npos) << r.err;
