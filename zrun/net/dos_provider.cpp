@@ -7,6 +7,7 @@
 
 #include "platform/dos.h"
 #include "zrun/net/network.h"
+#include "zrun/net/text_out.h"
 #include "zrun/net/qualifier_list.h"
 #include "zrun/net/tokens.h"
 #include "zrun/strings/ascii_case.h"
@@ -23,13 +24,6 @@ std::string Cut(const char* text, size_t chars) {
   std::string s = text ? text : "";
   if (s.size() > chars) s.resize(chars);
   return s;
-}
-
-void CopyText(std::span<char> out, std::string_view text) {
-  if (out.empty()) return;
-  size_t n = std::min(text.size(), out.size() - 1);
-  std::memcpy(out.data(), text.data(), n);
-  out[n] = '\0';
 }
 
 }  // namespace

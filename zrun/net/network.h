@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace zrun {
 
@@ -193,6 +194,9 @@ int IsKnownNetworkName(const char* name);
 
 // ---- The plain-DOS and Windows for Workgroups providers' functions ------------------
 
+// The file system's access test: 1 when `path` (a file or directory) exists
+// and, when `mode` has its bit of value 2, is not read-only.
+int16_t DosAccessTest(const std::string& path, uint16_t mode);
 int16_t DosGetRedirection(const char* device, std::span<char> out);
 int16_t DosConnectDevice(const char* device, const char* resource, const char* options);
 int16_t DosDisconnectDevice(const char* device);

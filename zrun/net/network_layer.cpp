@@ -8,6 +8,7 @@
 #include "zrun/hardware/hardware.h"
 #include "zrun/net/detect.h"
 #include "zrun/net/network.h"
+#include "zrun/net/text_out.h"
 #include "zrun/strings/ascii_case.h"
 #include "zrun/rootenv/root_environment.h"
 
@@ -39,13 +40,6 @@ struct NetworkLayer {
 NetworkLayer& Layer() {
   static NetworkLayer layer{};
   return layer;
-}
-
-void CopyText(std::span<char> out, std::string_view text) {
-  if (out.empty()) return;
-  size_t n = std::min(text.size(), out.size() - 1);
-  std::memcpy(out.data(), text.data(), n);
-  out[n] = '\0';
 }
 
 template <size_t N>
@@ -365,15 +359,22 @@ int LogoutFromServer(char* server) {
 
 // ---- Access test ----------------------------------------------------------------------
 
+int16_t DosAccessTest(const std::string& path, uint16_t mode) {
+  uint8_t attributes = 0;
+  if (dos::GetAttributes(path, attributes) != dos::kOk) return 0;
+  if ((mode & 2) && (attributes & dos::kAttrReadOnly)) return 0;
+  return 1;
+}
+
 int16_t NETACCESS(const char* path, uint16_t mode) {
   if (auto* slot = Layer().table.access) return slot(path, mode);
   if (path == nullptr) return 0;
   const std::string copy(path);
   if (copy.empty() || copy.size() > 128) return 0;  // never test a cut path
-  uint8_t attributes = 0;
-  if (dos::GetAttributes(copy, attributes) != dos::kOk) return 0;
+  if (DosAccessTest(copy, mode) != 1) return 0;
   if (mode & 2) {
-    if (attributes & (dos::kAttrReadOnly | dos::kAttrDirectory)) return 0;
+    uint8_t attributes = 0;
+    if (dos::GetAttributes(copy, attributes) != dos::kOk || (attributes & dos::kAttrDirectory)) return 0;
     dos::File file;
     if (file.Open(copy, dos::OpenMode::kReadWrite) != dos::kOk) return 0;
     file.Close();
