@@ -1,17 +1,22 @@
 // Start-up of the providers whose network client software is a separate
 // product: NetWare (bindery and Directory Services), VINES and the LAN Manager
 // family. Each starts only when its client software answers.
+#include "platform/netware.h"
 #include "zrun/net/detect.h"
+#include "zrun/net/netware_provider.h"
 #include "zrun/net/network.h"
 
 namespace zrun {
 
-int InstallNetWareProvider(NetProviderTable&) {
-  // The NetWare shell needs IPX first.
+int InstallNetWareProvider(NetProviderTable& table) {
+  // The NetWare shell needs IPX first, then the client kit must start.
   if (!IpxPresent()) return 0;
-  // The NetWare client kit (double-byte tables, then the requester) is not
-  // part of this workstation's software, so it does not start.
-  return 0;
+  if (nw::InitializeClient() != nw::kSuccess) return 0;
+  InstallNetWareSharedSlots(table);
+  // A station authenticated to Directory Services is still answered by the
+  // bindery: this library has no Directory Services slots yet.
+  InstallBinderySlots(table);
+  return 1;
 }
 
 int InstallVinesProvider(NetProviderTable&) {
