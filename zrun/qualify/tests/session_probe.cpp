@@ -15,6 +15,11 @@
 //   rootenv NAME              "rootenv R <value>"
 //   expand TEXT               "expand <text>"
 //   access PATH MODE          "access R"
+//   login SERVER USER PASS    "login R"
+//   logout SERVER             "logout R"
+//   send RECIPIENTS TEXT      one "status SERVER NAME CONN TEXT" line per connection, then
+//                             "send N" (the connections it reached, -1 when it could not start)
+//   fetch SERVER              "fetch R <message>"
 // Every command after the first "init" runs with the layer started; commands
 // before it run without.
 #include <cstdio>
@@ -24,6 +29,7 @@
 #include "platform/dos.h"
 #include "platform/program.h"
 #include "zrun/hardware/hardware.h"
+#include "zrun/net/netware_provider.h"
 #include "zrun/net/network.h"
 #include "zrun/profstr/profile_string.h"
 #include "zrun/qualify/qualifier_lists.h"
@@ -32,6 +38,11 @@
 namespace {
 
 void Line(const std::string& s) { dos::WriteConsole(s + "\r\n"); }
+
+int PrintStatus(const char* server, const char* name, uint16_t connection, const char* status, void*) {
+  Line(std::string("status ") + server + " " + name + " " + std::to_string(connection) + " " + status);
+  return 1;
+}
 
 const char* Arg(const std::string& s) { return s == "-" ? nullptr : s.c_str(); }
 
@@ -108,6 +119,21 @@ int main(int argc, char** argv) {
     } else if (cmd == "access") {
       std::string path = next(), mode = next();
       Line("access " + std::to_string(zrun::NETACCESS(path.c_str(), uint16_t(std::stoi(mode)))));
+    } else if (cmd == "login") {
+      std::string server = next(), user = next(), password = next();
+      Line("login " + std::to_string(zrun::LoginToServer(server.c_str(), user.c_str(), password.c_str())));
+    } else if (cmd == "logout") {
+      std::string server = next();
+      Line("logout " + std::to_string(zrun::LogoutFromServer(server.data())));
+    } else if (cmd == "send") {
+      std::string recipients = next(), text = next();
+      int n = zrun::BinderySendTo(text.c_str(), recipients.c_str(), PrintStatus, nullptr);
+      Line("send " + std::to_string(n));
+    } else if (cmd == "fetch") {
+      std::string server = next();
+      char message[256] = {};
+      int r = zrun::GetBroadcastMessage(server.c_str(), message);
+      Line("fetch " + std::to_string(r) + " " + message);
     } else {
       Line("unknown command " + cmd);
       return 2;
