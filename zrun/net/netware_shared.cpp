@@ -186,6 +186,9 @@ int16_t NwConnectDrive(const char* device, const char* resource, const char*) {
   if (resource == nullptr) return 0;
   std::string local = UpperCased(device);
   if (local.size() > kDeviceChars) local.resize(kDeviceChars);
+  // A drive: "G" or "G:". A printer port (LPT1) or any other device name
+  // would otherwise map the drive of its first letter.
+  if (local.size() > 2 || (local.size() == 2 && local[1] != ':')) return 0;
   local.resize(2);
   local[1] = ':';
   char letter = 0;

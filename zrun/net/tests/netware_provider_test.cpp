@@ -392,6 +392,7 @@ TEST_F(NetWareProviderTest, DrivesMapAndUnmap) {
       {"H:", "FS1/NOVOL:", 0},   // no such volume
       {"H:", "FS1/SYS:NOSUCH", 0},
       {"1:", "FS1/SYS:", 0},
+      {"LPT1", "FS1/SYS:", 0},   // not a drive: L: stays free
       {"", "FS1/SYS:", 1},       // no device: nothing to map
   };
   for (const auto& r : refused) {
@@ -400,6 +401,7 @@ TEST_F(NetWareProviderTest, DrivesMapAndUnmap) {
   EXPECT_EQ(GetDeviceRedirection("H:", path), 0);  // the failed directory left no drive behind
   EXPECT_STREQ(path, "");
   EXPECT_EQ(GetDeviceRedirection("C:", path), 0);
+  EXPECT_EQ(GetDeviceRedirection("L:", path), 0);
   EXPECT_TRUE(dos::Exists("C:\\WORK"));
 
   EXPECT_EQ(DisconnectDevice("G:"), 1);
