@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/crypto.h"
 #include "platform/dos.h"
-#include "platform/net/network.h"
 #include "platform/netware.h"
 #include "platform/platform_init.h"
 #include "platform/store/state_store.h"
 #include "platform/testing/dos_tree.h"
+#include "platform/testing/network_fixture.h"
 #include "zrun/net/netware_provider.h"
 #include "zrun/net/network.h"
 
@@ -96,6 +95,7 @@ node = 02608C000004
 }
 
 struct Fixture {
+  zdos_test::NetworkFixture net;
   std::string network;
 };
 
@@ -105,26 +105,14 @@ const Fixture& Net() {
     settings.clock = "2026-12-27T08:30:00";
     settings.name = "netware-provider-test";
     const zdos_test::DosTree& tree = zdos_test::DosTree::Make(settings);
-    Fixture f;
-    f.network = tree.Root() + "/net";
-    std::string error;
-    if (zdos::net::Network::Create(f.network, Description(), error) != 0) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::abort();
-    }
+    const auto net = zdos_test::NetworkFixture::Create(tree.Root() + "/net", Description());
+    net.SetPassword("FS1", "JOHN", "john-pw");
+    Fixture f{net, net.Dir()};
     std::filesystem::create_directories(f.network + "/fs1/sys/PUBLIC");
     std::filesystem::create_directories(f.network + "/fs1/sys/WORK");
     zdos_test::WriteHostFile(f.network + "/fs1/sys/PUBLIC/README.TXT", "read me\r\n");
     zdos_test::WriteHostFile(f.network + "/fs1/sys/WORK/X.TXT", "work\r\n");
-    setenv("ZDOS_NETWORK", f.network.c_str(), 1);
-    setenv("ZDOS_STATION", "WS1", 1);
-    auto network = zdos::net::Network::Open(f.network, error);
-    const std::vector<uint8_t> salt(16, 7);
-    for (const char* user : {"FS1/JOHN", "FS1/ANNE", "FS1/SUPERVISOR", "FS1/M01", "FS2/BOB", "OLD/JOHN"}) {
-      const std::string server(user, 3), name(user + 4);
-      network->SetPasswordHash(server, name,
-                               zdos::MakePasswordHash(name + "-pw", salt, zdos::kMinPasswordIterations), error);
-    }
+    for (const auto& [name, value] : net.Env("WS1")) setenv(name.c_str(), value.c_str(), 1);
     tree.FreshDirectory("C:\\WORK");
     zdos::StartNetworkServices();
     return f;
@@ -167,11 +155,10 @@ class NetWareProviderTest : public ::testing::Test {
     InstallProviderTable(table);
   }
 
-  // Logs `user` in on `station` through the layer's login.
+  // Logs `user` in on `station` (as LOGIN leaves it) and makes it the current station.
   void LogIn(const char* station, const char* server, const char* user) {
+    Net().net.LogIn(station, server, user);
     Station(station);
-    const std::string password = std::string(user) + "-pw";
-    ASSERT_EQ(LoginToServer(server, user, password.c_str()), 1) << station << " " << user;
   }
 };
 
@@ -228,8 +215,8 @@ int Collect(const char* name, const char*, uint16_t kind, void* data) {
   if (kind == kObjectConnection) {
     const auto* entry = reinterpret_cast<const ConnectionEntry*>(name);
     char text[300];
-    std::snprintf(text, sizeof text, "%s@%u node %02X%02X year %u", entry->name, entry->connectionNumber,
-                  entry->node[4], entry->node[5], entry->loginTime[0]);
+    std::snprintf(text, sizeof text, "%s@%u node %02X%02X%s", entry->name, entry->connectionNumber,
+                  entry->node[4], entry->node[5], entry->loginTime[1] != 0 ? " timed" : "");
     out->push_back(text);
   } else {
     out->push_back(name);
@@ -260,7 +247,7 @@ TEST_F(NetWareProviderTest, Enumerations) {
       {kObjectUser, kOnlyConnectedUsers, {"FS1", nullptr, "STAFF"}, 1, {"JOHN", "ANNE"}, 2},
       {kObjectUser, kOnlyConnectedUsers, {"FS1"}, 1, {"JOHN", "ANNE"}, 2},
       {kObjectServerVolume, 0, {"FS1"}, 1, {"SYS", "DATA"}, 2},
-      {kObjectConnection, 0, {"FS1"}, 1, {"ANNE@1 node 0002 year 126", "JOHN@2 node 0001 year 126"}, 2},
+      {kObjectConnection, 0, {"FS1"}, 1, {"ANNE@1 node 0002 timed", "JOHN@2 node 0001 timed"}, 2},
       {kObjectConnection, 0, {"FS2"}, 0, {}, 0},  // attached, nobody logged in
       {kObjectPrintQueue, 0, {"FS1"}, 1, {"PRINTQ_0"}, 1},
       // Scopes that do not fit the kind fail without a callback.

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/crypto.h"
-#include "platform/net/network.h"
 #include "platform/testing/host_files.h"
+#include "platform/testing/network_fixture.h"
 #include "platform/testing/workstation_fixture.h"
 
 namespace {
@@ -64,20 +63,10 @@ void Attach(const Workstation& ws, const std::string& network, const char* stati
 
 Site MakeSite() {
   Site site;
-  site.network = site.ws1.Dir() + "/net";
-  std::string error;
-  if (zdos::net::Network::Create(site.network, kDescription, error) != 0) {
-    ADD_FAILURE() << error;
-    return site;
-  }
-  auto network = zdos::net::Network::Open(site.network, error);
-  const std::vector<uint8_t> salt(16, 3);
-  for (const char* user : {"JOHN", "ANNE"}) {
-    network->SetPasswordHash("FS1", user,
-                             zdos::MakePasswordHash(std::string(user) + "-secret", salt,
-                                                    zdos::kMinPasswordIterations),
-                             error);
-  }
+  const auto net = zdos_test::NetworkFixture::Create(site.ws1.Dir() + "/net", kDescription);
+  site.network = net.Dir();
+  net.SetPassword("FS1", "JOHN", "john-secret");
+  net.SetPassword("FS1", "ANNE", "anne-secret");
   std::filesystem::create_directories(site.network + "/fs1/sys/PUBLIC");
   zdos_test::WriteHostFile(site.network + "/fs1/sys/PUBLIC/APP.INI", "[app]\r\nkey=from FS1\r\n");
   Attach(site.ws1, site.network, "WS1");
