@@ -12,7 +12,6 @@
 #include "platform/dos.h"
 #include "platform/netware.h"
 #include "platform/platform_init.h"
-#include "platform/store/state_store.h"
 #include "platform/testing/dos_tree.h"
 #include "platform/testing/network_fixture.h"
 #include "zrun/net/netware_provider.h"
@@ -134,10 +133,7 @@ uint16_t ConnectionNumber(const char* server) {
 class NetWareProviderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    zdos::StateStore(Net().network + "/state").Update([](std::string& s) {
-      s.clear();
-      return 0;
-    });
+    for (const char* station : {"WS1", "WS2", "WS3", "WS4"}) Net().net.LogOutAll(station);
     dos::Redirection entry;
     while (dos::GetRedirection(0, entry) == dos::kOk) dos::CancelRedirection(entry.local);
     Station("WS1");
