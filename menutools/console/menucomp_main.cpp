@@ -1,10 +1,13 @@
-// MENUCOMP, DOS console build: compiles menu source files into menu data files.
+// MENUCOMP: compiles menu source files into menu data files; the DOS console
+// program, and in a Windows session the dialog program.
 #include <string>
 
 #include "menutools/console/console_output.h"
 #include "menutools/files/compile_menu_source.h"
 #include "menutools/files/menu_paths.h"
+#include "menutools/windows/compiler_dialog.h"
 #include "platform/program.h"
+#include "platform/win_program.h"
 
 using namespace menutools;
 
@@ -34,6 +37,8 @@ void PrintFailure(std::string_view text, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One file serves both: in a Windows session it is the dialog program.
+  if (win::WindowsSessionRunning()) return menutools::windows::RunCompilerWindows(argc, argv);
   zdos::DosProgram program(argc, argv);
   const std::vector<std::string>& args = program.Args();
 

@@ -1,14 +1,19 @@
-// MENUDCMP, DOS console build: turns menu data files back into menu source.
+// MENUDCMP: turns menu data files back into menu source; the DOS console
+// program, and in a Windows session the dialog program.
 #include <string>
 
 #include "menutools/console/console_output.h"
 #include "menutools/files/decompile_menu_data.h"
 #include "menutools/files/menu_paths.h"
+#include "menutools/windows/decompiler_dialog.h"
 #include "platform/program.h"
+#include "platform/win_program.h"
 
 using namespace menutools;
 
 int main(int argc, char** argv) {
+  // One file serves both: in a Windows session it is the dialog program.
+  if (win::WindowsSessionRunning()) return menutools::windows::decompiler::RunDecompilerWindows(argc, argv);
   zdos::DosProgram program(argc, argv);
   const std::vector<std::string>& args = program.Args();
 

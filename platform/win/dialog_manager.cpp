@@ -390,7 +390,10 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     }
     case WM_SYSCHAR: {
       char ch = char(msg->wParam);
-      if (ch == ' ') break;  // the system menu
+      if (ch == ' ') {
+        SendMessage(dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');  // the system menu
+        return TRUE;
+      }
       if (!DoMnemonic(dialog, ch)) MessageBeep(0);
       return TRUE;
     }

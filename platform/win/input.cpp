@@ -15,6 +15,7 @@ namespace detail {
 namespace {
 
 bool g_shift = false;
+bool g_discardWhileWaiting = false;
 uint16_t g_lastButtons = 0;
 OpenPopup g_popup;
 
@@ -156,6 +157,7 @@ bool ReadInput(InputEvent& event) {
     event = InputEvent{0, true, m.dx / 8, m.cx / 8};
     return true;
   }
+  if (g_discardWhileWaiting) DiscardAllDiscardable();
   return false;
 }
 
@@ -164,6 +166,7 @@ bool ScriptOrPipe() { return !isatty(0); }
 }  // namespace
 
 bool ShiftHeld() { return g_shift; }
+void SetDiscardWhileWaiting(bool on) { g_discardWhileWaiting = on; }
 void SetShiftHeld(bool held) { g_shift = held; }
 const OpenPopup& CurrentPopup() { return g_popup; }
 

@@ -43,7 +43,7 @@ std::vector<IniLine> ReadIni(const std::string& path) {
     if (!trimmed.empty() && trimmed[0] == '[') {
       size_t close = trimmed.find(']');
       line.section = zdos::TrimSpace(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-      if (line.section.empty()) line.section = " ";
+      if (line.section.empty()) line.section.assign(1, ' ');  // "[]" still starts a section
     } else if (!trimmed.empty() && trimmed[0] != ';') {
       size_t eq = trimmed.find('=');
       if (eq != std::string::npos) {
@@ -55,6 +55,20 @@ std::vector<IniLine> ReadIni(const std::string& path) {
     start = end + 1;
   }
   return lines;
+}
+
+std::string KeyLine(const char* key, const char* value) {
+  std::string line = key;
+  line += '=';
+  line += value;
+  return line;
+}
+
+std::string SectionLine(const char* section) {
+  std::string line = "[";
+  line += section;
+  line += ']';
+  return line;
 }
 
 int CopyOut(const std::string& text, LPSTR buffer, int size) {
@@ -125,7 +139,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (!done && key && value) {
       size_t at = out.size();
       while (at > 0 && zdos::TrimSpace(out[at - 1]).empty()) --at;
-      out.insert(out.begin() + long(at), std::string(key) + "=" + value);
+      out.insert(out.begin() + long(at), KeyLine(key, value));
     }
     done = true;
   };
@@ -141,7 +155,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     }
     if (inSection && !key) continue;
     if (inSection && !line.key.empty() && detail::EqualNoCase(line.key, key) && !done) {
-      if (value) out.push_back(std::string(key) + "=" + value);
+      if (value) out.push_back(KeyLine(key, value));
       done = true;
       continue;
     }
@@ -150,8 +164,8 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   if (inSection) insertKey();
   if (!sectionSeen && key && value) {
     if (!out.empty() && !out.back().empty()) out.push_back("");
-    out.push_back(std::string("[") + section + "]");
-    out.push_back(std::string(key) + "=" + value);
+    out.push_back(SectionLine(section));
+    out.push_back(KeyLine(key, value));
   }
   std::string content;
   for (const std::string& line : out) content += line + "\n";

@@ -45,6 +45,10 @@ int RunWindowsProgram(int argc, char** argv, WinMainFunction winMain, const Reso
   HINSTANCE instance = RegisterProgramModule(ModuleNameOf(args.empty() ? std::string("PROGRAM") : args[0]), resources);
   detail::RegisterSystemClasses();
   InstallDumps();
+  // Test controls: the n-th global allocation fails; discardable blocks are
+  // discarded whenever the program waits for input.
+  if (const char* fail = std::getenv("ZDOS_WINDOWS_FAIL_ALLOCATION")) FailGlobalAllocation(std::atoi(fail));
+  if (const char* discard = std::getenv("ZDOS_WINDOWS_DISCARD")) detail::SetDiscardWhileWaiting(std::strcmp(discard, "1") == 0);
   std::string tail = program.CommandTail();
   size_t start = tail.find_first_not_of(" \t");
   tail = start == std::string::npos ? std::string() : tail.substr(start);

@@ -184,6 +184,8 @@ struct InputEvent {
 };
 InputEvent NextInput();
 bool ShiftHeld();
+// Every unlocked discardable block goes whenever the program finds no input.
+void SetDiscardWhileWaiting(bool on);
 void SetShiftHeld(bool held);
 HCURSOR CurrentCursor();
 

@@ -49,6 +49,7 @@ bool ClassNameMatches(const WindowClass& c, LPCSTR name) {
 
 WindowClass* FindClass(HINSTANCE instance, LPCSTR name) {
   if (!name) return nullptr;
+  RegisterSystemClasses();
   // A program's own class first, then the system's classes.
   for (auto& c : State().classes)
     if (!c->system && c->wc.hInstance == instance && ClassNameMatches(*c, name)) return c.get();
@@ -626,8 +627,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_CTLCOLOR: return GetStockObject(LTGRAY_BRUSH);
     case WM_SYSCHAR:
-      if (wParam == ' ' && (w->style & WS_SYSMENU)) TrackSystemMenu(hwnd);
-      else MessageBeep(0);
+      // Alt+Space opens the system menu of the top-level window.
+      if (wParam == ' ') {
+        HWND top = TopLevelOf(hwnd);
+        if (Find(top) && (Find(top)->style & WS_SYSMENU)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        else MessageBeep(0);
+      } else {
+        MessageBeep(0);
+      }
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
