@@ -173,7 +173,7 @@ const OpenPopup& CurrentPopup() { return g_popup; }
 InputEvent NextInput() {
   InputEvent event;
   while (!ReadInput(event)) {
-    if (!ScriptOrPipe()) ::usleep(5000);
+    if (!ScriptOrPipe()) ::usleep(1000);  // a terminal: look again in a millisecond
   }
   return event;
 }

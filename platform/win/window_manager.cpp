@@ -256,6 +256,11 @@ BOOL DestroyWindow(HWND hwnd) {
                  s.timers.end());
   s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
                 s.queue.end());
+  // A password field's text is overwritten before its memory is let go.
+  if (w->kind == ControlKind::kEdit && (w->style & ES_PASSWORD)) {
+    volatile char* p = w->text.data();
+    for (size_t i = 0; i < w->text.size(); ++i) p[i] = 0;
+  }
   s.windows.erase(hwnd);
   MarkDirty();
   return TRUE;
