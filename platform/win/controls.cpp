@@ -214,9 +214,30 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+namespace {
+LRESULT EditMessage(Window* w, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+}  // namespace
+
+// A password field never leaves its old text behind in memory: a new text
+// overwrites the old one first, and what a shorter text no longer covers is zeroed.
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(hwnd);
   if (!w) return 0;
+  bool password = (w->style & ES_PASSWORD) != 0;
+  if (password && message == WM_SETTEXT) std::fill(w->text.begin(), w->text.end(), '\0');
+  size_t before = w->text.size();
+  LRESULT result = EditMessage(w, hwnd, message, wParam, lParam);
+  if (password && Find(hwnd) == w && w->text.size() < before) {
+    size_t now = w->text.size();
+    w->text.resize(before, '\0');
+    w->text.resize(now);
+  }
+  return result;
+}
+
+namespace {
+
+LRESULT EditMessage(Window* w, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto clampSel = [&]() {
     int n = int(w->text.size());
     w->selStart = std::clamp(w->selStart, 0, n);
@@ -322,6 +343,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
+
+}  // namespace
 
 LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(hwnd);
