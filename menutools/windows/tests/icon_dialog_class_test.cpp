@@ -2,10 +2,10 @@
 // and the rest of the template moved, every field bounded by the block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "menutools/windows/icon_dialog_class.h"
-#include "platform/win/win_state.h"
 #include "platform/win_program.h"
 
 const win::ResourceTable& ZavelResources_MENUCOMP();
@@ -25,21 +25,18 @@ std::vector<uint8_t> MainTemplate() {
 
 TEST(TemplateRewrite, TheClassNameGoesInAndTheRestMoves) {
   std::vector<uint8_t> original = MainTemplate();
-  ASSERT_FALSE(original.empty());
-  win::detail::DialogTemplate before, after;
-  ASSERT_TRUE(win::detail::ParseDialogTemplate(original.data(), original.size(), before));
+  ASSERT_GT(original.size(), 20u);
+  // The main dialog's template names no menu and no class: both fields are empty.
+  ASSERT_EQ(original[13], 0);
+  ASSERT_EQ(original[14], 0);
   auto changed = ReplaceTemplateClassName(original, "Zavel1");
   ASSERT_TRUE(changed);
-  EXPECT_EQ(changed->size(), original.size() + 6);
-  ASSERT_TRUE(win::detail::ParseDialogTemplate(changed->data(), changed->size(), after));
-  EXPECT_EQ(after.className, "Zavel1");
-  EXPECT_EQ(after.caption, "Zavel Menu System Compiler");
-  EXPECT_EQ(after.faceName, before.faceName);
-  ASSERT_EQ(after.items.size(), before.items.size());
-  for (size_t i = 0; i < after.items.size(); ++i) {
-    EXPECT_EQ(after.items[i].id, before.items[i].id);
-    EXPECT_EQ(after.items[i].text, before.items[i].text);
-  }
+  ASSERT_EQ(changed->size(), original.size() + 6);
+  EXPECT_TRUE(std::equal(original.begin(), original.begin() + 14, changed->begin()));
+  EXPECT_EQ(std::string(changed->begin() + 14, changed->begin() + 21), std::string("Zavel1\0", 7));
+  // The caption, the font and every control follow unchanged.
+  EXPECT_TRUE(std::equal(original.begin() + 15, original.end(), changed->begin() + 21));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(changed->data()) + 21), "Zavel Menu System Compiler");
   // A shorter name shrinks the field again, and a menu given by number is stepped over.
   auto back = ReplaceTemplateClassName(*changed, "");
   ASSERT_TRUE(back);
