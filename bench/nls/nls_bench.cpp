@@ -1,7 +1,7 @@
 // Benchmark of the message catalogue: NlsOpen on a generated 2,000-text
 // catalogue and a lookup of every text, in index mode and in load-all mode.
 //
-//   build/bin/nls_bench [ROUNDS]
+//   build/tools/nls_bench [ROUNDS]
 //
 // It runs as a DOS program on the host's drive C: and writes its catalogue
 // under C:\TMP\ZBNLS (the host's /tmp/zbnls).

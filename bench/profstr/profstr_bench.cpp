@@ -3,7 +3,7 @@
 // the same file and looking up the same keys, and `grep -c` over the file, in
 // the same run. Prints the table of docs/benchmarks.md ("Profile strings").
 //
-//   build/bin/profstr_bench [rounds]
+//   build/tools/profstr_bench [rounds]
 //
 // The file is written to /tmp/ZBPROF/BENCH.INI (DOS C:\TMP\ZBPROF\BENCH.INI on
 // the host's drive C:).
