@@ -256,10 +256,13 @@ std::string Workstation::ToolsDir() {
 
 std::string Workstation::SourceDir() { return ZDOS_TESTING_SOURCE_DIR; }
 
-Workstation Workstation::FromTemplate() {
+Workstation Workstation::FromTemplate(const std::string& templateDir) {
   std::string root = MakeTempDir();
   std::string dir = root + "/ws";
-  RunResult r = RunProcess({BinDir() + "/zdos", "create", dir}, {{"ZDOS_BIN", BinDir()}}, "", 30);
+  std::vector<std::string> argv = {BinDir() + "/zdos", "create"};
+  if (!templateDir.empty()) argv.insert(argv.end(), {"--template", templateDir});
+  argv.push_back(dir);
+  RunResult r = RunProcess(argv, {{"ZDOS_BIN", BinDir()}}, "", 30);
   if (r.exitCode != 0) throw std::runtime_error("zdos create failed: " + r.err);
   return Workstation(dir);
 }

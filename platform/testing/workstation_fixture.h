@@ -70,8 +70,9 @@ struct RunResult {
 
 class Workstation {
  public:
-  // A copy of the example workstation (zdos create), with its program links.
-  static Workstation FromTemplate();
+  // A copy of the example workstation (zdos create), with its program links;
+  // or of another template directory (zdos create --template DIR).
+  static Workstation FromTemplate(const std::string& templateDir = "");
   // An empty workstation whose drives are empty directories.
   static Workstation WithDrives(const std::vector<char>& drives = {'C'});
 
