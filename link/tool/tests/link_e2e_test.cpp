@@ -3,10 +3,12 @@
 // what LINK keeps when a step fails.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "link/tool/tests/link_workstation.h"
+#include "platform/testing/network_fixture.h"
 
 namespace {
 
@@ -238,6 +240,68 @@ TEST(LinkNetworks, WindowsForWorkgroupsMakesNoLinks) {
   r = ws.Run(kLink, {"DEL", "G:"});
   EXPECT_EQ(r.exitCode, 16) << r.out;
   EXPECT_EQ(Redirections(ws), "");
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kNetWare = R"([server FS1]
+version = 3.12
+volumes = SYS
+[volume FS1/SYS]
+path = fs1/sys
+trustee = EVERYONE RF
+[server FS2]
+version = 3.12
+volumes = SYS
+[volume FS2/SYS]
+path = fs2/sys
+[user FS1/JOHN]
+groups = EVERYONE
+[group FS1/EVERYONE]
+[station WS1]
+client = netware
+node = 02608C000001
+server = FS1
+)";
+
+// On a NetWare station logged in to FS1: INS maps the drive to the volume and
+// makes the directory current, so the next program finds the tool along the
+// search path; a mapping to a server the station is not attached to fails and
+// the drive keeps its mapping; DEL unmaps it, and a second DEL finds nothing.
+TEST(LinkNetworks, NetWareStation) {
+  zdos_test::Workstation ws = MakeWorkstation();
+  const auto net = zdos_test::NetworkFixture::Create(ws.Dir() + "/nw", kNetWare);
+  std::filesystem::create_directories(net.VolumeDir("FS1", "SYS") + "/PUBLIC");
+  std::filesystem::create_symlink(zdos_test::Workstation::ToolsDir() + "/zdos_probe",
+                                  net.VolumeDir("FS1", "SYS") + "/PUBLIC/NWTOOL.EXE");
+  ws.SetIni("network", "directory", net.Dir());
+  ws.SetIni("network", "station", "WS1");
+  net.LogIn("WS1", "FS1", "JOHN");
+  const zdos_test::RunResult r = RunBatch(ws,
+                                          "@ECHO OFF\n"
+                                          "F:\\PUBLIC\\LINK.EXE INS G: FS1/SYS:PUBLIC -S\n"
+                                          "IF ERRORLEVEL 1 ECHO INS FAILED\n"
+                                          "NWTOOL rootget PATH\n"
+                                          "F:\\PUBLIC\\LINK.EXE INS G: FS2/SYS:\n"
+                                          "IF ERRORLEVEL 12 ECHO FS2 REFUSED\n"
+                                          "NWTOOL exit 0\n"
+                                          "IF ERRORLEVEL 1 ECHO G: LOST\n"
+                                          "F:\\PUBLIC\\LINK.EXE INS C: FS1/SYS:\n"
+                                          "IF ERRORLEVEL 12 ECHO LOCAL DISK KEPT\n"
+                                          "F:\\PUBLIC\\LINK.EXE DEL G:\n"
+                                          "IF ERRORLEVEL 1 ECHO DEL FAILED\n"
+                                          "C:\\PROBE.EXE rootget PATH\n"
+                                          "F:\\PUBLIC\\LINK.EXE DEL G:\n"
+                                          "IF ERRORLEVEL 16 ECHO NOTHING TO DELETE\n");
+  EXPECT_EQ(r.OutLines(), (std::vector<std::string>{"PATH=C:\\DOS;F:\\PUBLIC;G:.",
+                                                    "ERROR(link) : 012-Link unsuccessful", "FS2 REFUSED",
+                                                    "ERROR(link) : 012-Link unsuccessful", "LOCAL DISK KEPT",
+                                                    "PATH=C:\\DOS;F:\\PUBLIC",
+                                                    std::string("ERROR(link) : 016-") + link_test::kTranslation,
+                                                    "NOTHING TO DELETE"}))
+      << r.out << r.err;
 }
 
 }  // namespace

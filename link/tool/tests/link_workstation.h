@@ -27,7 +27,7 @@ inline zdos_test::Workstation MakeWorkstation(const std::string& path = "C:\\DOS
   ws.SetIni("shares", "\\\\FS1\\SYS", "net/FS1/SYS");
   const std::string publicDir = ws.Dir() + "/net/FS1/SYS/PUBLIC";
   std::filesystem::create_directories(publicDir);
-  std::filesystem::create_symlink(zdos_test::Workstation::BinDir() + "/zdos_probe", publicDir + "/TOOL.EXE");
+  std::filesystem::create_symlink(zdos_test::Workstation::ToolsDir() + "/zdos_probe", publicDir + "/TOOL.EXE");
   zrun::testing::CatalogueContents catalogue;
   catalogue.texts = {{7, kTranslatedEnglish, kTranslation}};
   ws.WriteFile("F:\\PUBLIC\\LANG\\001\\TAVDEN.RSL", zrun::testing::CatalogueBytes(catalogue));
