@@ -330,8 +330,8 @@ TEST(MenuDcmpProgram, FailedWriteKeepsTheSourceUnderItsName) {
   // Drive D: is a directory whose path leaves room for "/M.SRC" but not for
   // the temporary file's name in the same directory.
   std::string relative = "deep";
-  while (ws.Dir().size() + 1 + relative.size() < 4075) relative += "/" + std::string(200, 'd');
-  relative.resize(4075 - ws.Dir().size() - 1);
+  while (ws.Dir().size() + 1 + relative.size() < 4080) relative += "/" + std::string(200, 'd');
+  relative.resize(4080 - ws.Dir().size() - 1);
   if (relative.back() == '/') relative.back() = 'd';
   const std::string drive = ws.Dir() + "/" + relative;
   std::filesystem::create_directories(drive);

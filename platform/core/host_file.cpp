@@ -1,16 +1,13 @@
 #include "platform/core/host_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <string_view>
-#include <vector>
 
 #include "platform/core/host_calls.h"
 
@@ -18,11 +15,15 @@ namespace zdos {
 
 namespace {
 
-// The temporary files that replace a file NAME are named
-// ".zdos-replace-NAME.PID.XXXXXX": hidden, in the same directory (so the
-// rename stays on one file system), unique, and telling the next writer of
-// NAME which writer made them. The writer holds a lock on its temporary file
-// while it writes.
+// The temporary file that replaces a file NAME is ".zdos-replace-NAME":
+// hidden, in the same directory (so the rename stays on one file system), and
+// a name the next writer of NAME recognises. Its writer holds a lock on it
+// from its creation until it has been renamed into place (or removed). A
+// writer that finds it unlocked and still under that name finds one that a
+// killed writer left behind, and takes it over: so a crash leaves at most one
+// temporary file per file, gone with the next write. A writer that finds it
+// locked (another writer of the same file at work) takes a unique name of its
+// own: ".zdos-replace-NAME.XXXXXX".
 constexpr std::string_view kTemporaryPrefix = ".zdos-replace-";
 // Of a long NAME only this much goes into the temporary's name.
 constexpr size_t kMostNameBytes = 200;
@@ -38,59 +39,36 @@ PathParts SplitPath(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-std::string TemporaryStem(const std::string& name) {
-  return std::string(kTemporaryPrefix) + name.substr(0, kMostNameBytes) + ".";
-}
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The writer's process id in a temporary's name after its stem, or 0 when the
-// rest is not "PID.XXXXXX".
-pid_t WriterOf(std::string_view rest) {
-  size_t dot = rest.find('.');
-  if (dot == 0 || dot == std::string_view::npos || rest.size() - dot - 1 != host::kUniqueSuffixLength) return 0;
-  if (rest.substr(dot + 1).find('.') != std::string_view::npos) return 0;
-  pid_t pid = 0;
-  for (char c : rest.substr(0, dot)) {
-    if (c < '0' || c > '9' || pid > 99999999) return 0;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid;
-}
-
-bool IsRunning(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
-
-// Removes the temporary files that killed writers of `name` left in
-// `directory`. One whose writer still runs (its process is there, or it holds
-// the file's lock) stays; so do other files' temporaries. Nothing here fails
-// the write that follows.
-void RemoveStaleTemporaries(const std::string& directory, const std::string& name) {
-  const std::string stem = TemporaryStem(name);
-  std::vector<std::string> stale;
-  if (DIR* listing = host::ListDirectory(directory)) {
-    while (dirent* e = host::NextEntry(listing)) {
-      std::string_view entry = e->d_name;
-      if (entry.substr(0, stem.size()) != stem) continue;
-      pid_t writer = WriterOf(entry.substr(stem.size()));
-      if (writer <= 0 || writer == getpid() || IsRunning(writer)) continue;
-      stale.emplace_back(entry);
+// The temporary that `path` recognises, locked and empty, or -1.
+int TakeRecognisedTemporary(const std::string& temp) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int fd = host::Open(temp, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+    if (fd < 0) return -1;
+    struct stat held {}, named {};
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      host::Close(fd);
+      return -1;
     }
-    host::CloseListing(listing);
+    // The writer before this one may have renamed it into place meanwhile.
+    if (lstat(temp.c_str(), &named) == 0 && SameFile(held, named)) {
+      if (ftruncate(fd, 0) == 0) return fd;
+      host::Close(fd);
+      return -1;
+    }
+    host::Close(fd);
   }
-  for (const std::string& entry : stale) {
-    std::string temp = directory + "/" + entry;
-    int fd = open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) host::Unlink(temp);
-    close(fd);
-  }
+  return -1;
 }
 
 // The temporary file that will replace `path`, locked; `temp` gets its name.
 int CreateTemporary(const std::string& path, std::string& temp) {
   PathParts parts = SplitPath(path);
-  RemoveStaleTemporaries(parts.directory, parts.name);
-  std::string prefix = TemporaryStem(parts.name) + std::to_string(getpid()) + ".";
-  int fd = host::CreateUnique(parts.directory, prefix, temp);
+  std::string stem = std::string(kTemporaryPrefix) + parts.name.substr(0, kMostNameBytes);
+  temp = parts.directory + "/" + stem;
+  if (int fd = TakeRecognisedTemporary(temp); fd >= 0) return fd;
+  int fd = host::CreateUnique(parts.directory, stem + ".", temp);
   if (fd >= 0) flock(fd, LOCK_EX | LOCK_NB);  // new, so nobody else holds it
   return fd;
 }
@@ -116,20 +94,27 @@ int ReplaceHostFile(const std::string& path, const std::function<int(int fd)>& f
   int error = fill(fd);
   if (!error && fchmod(fd, options.mode) != 0) error = errno;
   if (!error && options.flush && host::Fsync(fd) != 0) error = errno;
+  // The lock stays until the temporary has its final name (or is gone), also
+  // across the close that reports a late write error: a second descriptor of
+  // the same open file holds it.
+  int holder = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   bool stillOpen = true;
-  if (error || !keepOpen) {
+  if (error || (!keepOpen && holder >= 0)) {
     if (host::Close(fd) != 0 && !error) error = errno;
     stillOpen = false;
   }
   if (!error && host::Rename(temp, path) != 0) error = errno;
+  if (error) host::Unlink(temp);
+  if (holder >= 0) close(holder);
   if (error) {
     if (stillOpen) host::Close(fd);
-    host::Unlink(temp);
     return error;
   }
   if (keepOpen) {
     flock(fd, LOCK_UN);  // the lock was the temporary's, not the file's
     *keepOpen = fd;
+  } else if (stillOpen && host::Close(fd) != 0) {
+    return errno;  // only when no second descriptor could be had
   }
   return 0;
 }

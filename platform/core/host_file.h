@@ -27,9 +27,9 @@ struct ReplaceOptions {
 // crash may be undone, and a second flush per file would double the cost of
 // every write of a user's file. With `keepOpen` the descriptor is not closed
 // but handed there on success (the caller owns it); on failure it is closed.
-// A writer killed before its rename leaves its temporary file
-// (".zdos-replace-NAME.PID.XXXXXX"); the next replace of the same file
-// removes it, once that writer no longer runs.
+// The temporary file is ".zdos-replace-NAME" (another writer of the same file
+// at work meanwhile: ".zdos-replace-NAME.XXXXXX"); one that a killed writer
+// left behind is taken over by the next replace of the same file.
 int ReplaceHostFile(const std::string& path, const std::function<int(int fd)>& fill,
                     const ReplaceOptions& options = {}, int* keepOpen = nullptr);
 

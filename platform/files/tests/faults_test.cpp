@@ -151,37 +151,37 @@ TEST_F(FaultedCalls, AnUnreadableDirectoryIsAnErrorNeverAnAbsentName) {
 }
 
 TEST_F(FaultedCalls, AKilledWritersTemporaryGoesWithTheNextWriteOfItsFile) {
+  const std::string temp = ".zdos-replace-DATA.TXT";
   EXPECT_EQ(Probe({"replace", "C:\\D\\DATA.TXT", "new"}, "rename:DATA.TXT=KILL"), "");
   EXPECT_EQ(HostText("C/D/DATA.TXT"), "old");
-  std::vector<std::string> names = Names("C/D");
-  ASSERT_EQ(names.size(), 2u);
-  const std::string killed = names[0];
-  EXPECT_EQ(killed.rfind(".zdos-replace-DATA.TXT.", 0), 0u) << killed;
-  EXPECT_EQ(HostText("C/D/" + killed), "new");
+  EXPECT_EQ(Names("C/D"), (std::vector<std::string>{temp, "DATA.TXT"}));
+  EXPECT_EQ(HostText("C/D/" + temp), "new");
+  Host("C/D/.zdos-replace-OTHER.TXT", "another file's");
 
-  // Beside it: the temporary of a writer that still runs, and another file's.
+  // The next write of DATA.TXT takes the killed writer's temporary over.
+  EXPECT_EQ(Probe({"replace", "C:\\D\\DATA.TXT", "newer"}, ""), "replace 0\n");
+  EXPECT_EQ(HostText("C/D/DATA.TXT"), "newer");
+  EXPECT_EQ(Names("C/D"), (std::vector<std::string>{".zdos-replace-OTHER.TXT", "DATA.TXT"}));
+
+  // A writer at work holds its temporary locked: the next writer leaves it
+  // alone and writes through a name of its own.
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   pid_t writer = fork();
   if (writer == 0) {
-    std::string own = root_ + "/C/D/.zdos-replace-DATA.TXT." + std::to_string(getpid()) + ".abcdef";
-    int fd = open(own.c_str(), O_CREAT | O_WRONLY, 0600);
+    int fd = open((root_ + "/C/D/" + temp).c_str(), O_CREAT | O_WRONLY, 0600);
     flock(fd, LOCK_EX);
+    (void)!write(fd, "half", 4);
     (void)!write(ready[1], "x", 1);
     pause();
     _exit(0);
   }
   char byte;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  std::string running = ".zdos-replace-DATA.TXT." + std::to_string(writer) + ".abcdef";
-  std::string other = ".zdos-replace-OTHER.TXT." + killed.substr(killed.find('.', 20) + 1);
-  Host("C/D/" + other, "other");
-
-  EXPECT_EQ(Probe({"replace", "C:\\D\\DATA.TXT", "newer"}, ""), "replace 0\n");
-  EXPECT_EQ(HostText("C/D/DATA.TXT"), "newer");
-  std::vector<std::string> left{"DATA.TXT", other, running};
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(Names("C/D"), left);
+  EXPECT_EQ(Probe({"replace", "C:\\D\\DATA.TXT", "newest"}, ""), "replace 0\n");
+  EXPECT_EQ(HostText("C/D/DATA.TXT"), "newest");
+  EXPECT_EQ(HostText("C/D/" + temp), "half");
+  EXPECT_EQ(Names("C/D"), (std::vector<std::string>{".zdos-replace-DATA.TXT", ".zdos-replace-OTHER.TXT", "DATA.TXT"}));
   kill(writer, SIGKILL);
   waitpid(writer, nullptr, 0);
   close(ready[0]);
