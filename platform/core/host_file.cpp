@@ -20,10 +20,10 @@ namespace {
 // a name the next writer of NAME recognises. Its writer holds a lock on it
 // from its creation until it has been renamed into place (or removed). A
 // writer that finds it unlocked and still under that name finds one that a
-// killed writer left behind, and takes it over: so a crash leaves at most one
+// killed writer left behind, and takes it over: so a crash leaves one
 // temporary file per file, gone with the next write. A writer that finds it
 // locked (another writer of the same file at work) takes a unique name of its
-// own: ".zdos-replace-NAME.XXXXXX".
+// own, ".zdos-replace-NAME.XXXXXX", which stays if that writer is killed.
 constexpr std::string_view kTemporaryPrefix = ".zdos-replace-";
 // Of a long NAME only this much goes into the temporary's name.
 constexpr size_t kMostNameBytes = 200;
