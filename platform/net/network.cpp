@@ -31,7 +31,10 @@ std::string PasswordKey(std::string_view server, std::string_view user) {
 Network::Network(std::string dir, Description description)
     : dir_(std::move(dir)),
       description_(std::move(description)),
-      state_(dir_ + "/state"),
+      // The live state is what the servers would hold in memory: a crash of
+      // the host may lose its last changes (the rename still leaves one whole
+      // version), so it is not flushed to disk at every change.
+      state_(dir_ + "/state", {.flush = false}),
       passwords_(dir_ + "/passwords", {.mode = 0600}) {}
 
 std::unique_ptr<Network> Network::Open(const std::string& directory, std::string& error) {

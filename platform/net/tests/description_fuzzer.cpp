@@ -1,0 +1,27 @@
+// libFuzzer target: the network description reader and the live state reader
+// take any text; a description that is read answers its membership questions,
+// and a state that is read comes back the same through its writer.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/net/description.h"
+#include "platform/net/live_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  std::string error;
+  if (auto d = zdos::net::Description::Parse(text, "/net", error)) {
+    for (const auto& o : d->Objects()) {
+      if (o.kind == zdos::net::ObjectKind::kUser) (void)d->GroupsOf(o);
+      if (o.kind == zdos::net::ObjectKind::kGroup) (void)d->MembersOf(o);
+      if (d->ObjectById(o.server, o.id) != &o) __builtin_trap();
+    }
+  }
+  if (auto state = zdos::net::ParseState(text, error)) {
+    std::string once = zdos::net::FormatState(*state);
+    auto again = zdos::net::ParseState(once, error);
+    if (!again || zdos::net::FormatState(*again) != once) __builtin_trap();
+  }
+  return 0;
+}
