@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <linux/fs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -177,6 +179,11 @@ int Close(int fd) {
 int Rename(const std::string& from, const std::string& to) {
   if (F().Fail(FaultCall::kRename, from, to)) return -1;
   return ::rename(from.c_str(), to.c_str());
+}
+
+int Exchange(const std::string& from, const std::string& to) {
+  if (F().Fail(FaultCall::kRename, from, to)) return -1;
+  return int(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE));
 }
 
 int Unlink(const std::string& path) {

@@ -25,6 +25,10 @@ int Fsync(int fd);
 int Close(int fd);
 
 int Rename(const std::string& from, const std::string& to);
+// Swaps two existing entries in one step (renameat2 RENAME_EXCHANGE); counts
+// as a "rename" for the plan. ENOENT when `to` does not exist, EINVAL where
+// the file system cannot swap.
+int Exchange(const std::string& from, const std::string& to);
 int Unlink(const std::string& path);
 int MakeDirectory(const std::string& path, mode_t mode);
 int RemoveDirectory(const std::string& path);

@@ -73,6 +73,21 @@ int CreateTemporary(const std::string& path, std::string& temp) {
   return fd;
 }
 
+// Puts the temporary in the file's place. A rename over an existing file makes
+// the file system write the new content out first, which costs as much as a
+// flush; a file that is not flushed swaps places with its temporary instead
+// (as atomic for every reader) and the old content goes with the temporary.
+int PutInPlace(const std::string& temp, const std::string& path, const ReplaceOptions& options) {
+  if (!options.flush) {
+    if (host::Exchange(temp, path) == 0) {
+      host::Unlink(temp);
+      return 0;
+    }
+    if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) return errno;
+  }
+  return host::Rename(temp, path) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 int WriteAllToHost(int fd, std::string_view content) {
@@ -103,7 +118,7 @@ int ReplaceHostFile(const std::string& path, const std::function<int(int fd)>& f
     if (host::Close(fd) != 0 && !error) error = errno;
     stillOpen = false;
   }
-  if (!error && host::Rename(temp, path) != 0) error = errno;
+  if (!error) error = PutInPlace(temp, path, options);
   if (error) host::Unlink(temp);
   if (holder >= 0) close(holder);
   if (error) {

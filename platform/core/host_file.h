@@ -15,7 +15,10 @@ struct ReplaceOptions {
   mode_t mode = 0644;  // the new file's permissions (the umask does not apply)
   // Flushes the new content to disk before the rename, so that after a crash
   // the file holds the old or the new content, complete. Off for files that
-  // are rewritten often and lose nothing when lost (the screen dump).
+  // are rewritten often and lose nothing when lost (the screen dump, a
+  // simulated network's live state). Such a file swaps places with its
+  // temporary instead of being renamed over (the same for readers, and
+  // without the write-out a rename over a file brings about).
   bool flush = true;
 };
 
