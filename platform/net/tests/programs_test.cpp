@@ -140,7 +140,7 @@ TEST_F(NetworkProgramsTest, AFailedStateWriteKeepsThePreviousStateAndIsReported)
   net_.LogIn("WS1", "FS1", "ANNE");
   net_.LogIn("WS2", "FS1", "JOHN");
   const std::string before = net_.State();
-  for (const char* fault : {"write:*:1=ENOSPC@znet", "rename:*:1=EIO@znet", "fsync:*:1=EIO@znet"}) {
+  for (const char* fault : {"write:.zdos-replace-state*:1=ENOSPC@znet", "rename:state:1=EIO@znet", "close:.zdos-replace-state*:1=EIO@znet"}) {
     auto r = zdos_test::RunProcess({Bin("znet"), "send", net_.Dir(), "WS1", "JOHN", "hello"}, {{"ZDOS_FAULTS", fault}}, "", 30);
     EXPECT_EQ(r.exitCode, 1) << fault;
     EXPECT_NE(r.err.find("not sent"), std::string::npos) << fault << ": " << r.err;
