@@ -1,5 +1,6 @@
 #include "platform/net/description.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/core/ascii_text.h"
@@ -16,6 +17,18 @@ std::string_view Trimmed(std::string_view s) {
   while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
   return s.substr(b, e - b);
+}
+
+// Calls `f` with each non-empty item of a ','-separated list, trimmed.
+template <typename F>
+void ForEachItem(std::string_view text, F f) {
+  while (!text.empty()) {
+    size_t comma = text.find(',');
+    std::string_view item = Trimmed(text.substr(0, comma));
+    if (!item.empty()) f(item);
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
 }
 
 std::vector<std::string_view> SplitList(std::string_view text) {
@@ -88,17 +101,6 @@ const char* KindWord(ObjectKind kind) {
   return "";
 }
 
-std::string ObjectKey(std::string_view server, ObjectKind kind, std::string_view name) {
-  return AsciiUpper(std::string(server)) + "/" + KindWord(kind) + "/" + AsciiUpper(std::string(name));
-}
-
-struct RawSection {
-  std::string type;  // lower case
-  std::string name;  // upper case, as written after the type
-  int line = 0;
-  std::vector<std::pair<std::string, std::string>> keys;  // key lower-cased (its argument upper), value as written
-  std::vector<int> keyLines;
-};
 
 }  // namespace
 
@@ -131,31 +133,101 @@ std::optional<uint16_t> ParseRights(std::string_view letters) {
   return rights;
 }
 
+namespace {
+
+struct PendingSection {  // a volume or station section, read once every server is known
+  std::string type, name;
+  int line = 0;
+  std::vector<std::pair<std::string, std::string>> keys;
+  std::vector<int> keyLines;
+};
+
+uint64_t ObjectHash(std::string_view server, ObjectKind kind, std::string_view name) {
+  uint64_t h = 1469598103934665603ull ^ uint64_t(kind);
+  for (std::string_view part : {server, std::string_view("/"), name})
+    for (char c : part) h = (h ^ uint8_t(c)) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
 std::optional<Description> Description::Parse(std::string_view text, const std::string& base, std::string& error) {
   error.clear();
-  std::vector<RawSection> sections;
-  int lineNumber = 0;
+  Description d;
+  d.text_ = std::string(text);
+  std::string_view all = d.text_;
+  d.objects_.reserve(size_t(std::count(all.begin(), all.end(), '[')));
   auto problem = [&](int line, const std::string& what) {
     error += "line " + std::to_string(line) + ": " + what + "\n";
   };
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = Trimmed(text.substr(0, end));
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  auto absolute = [&](const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    return (base.empty() ? std::string(".") : base) + "/" + path;
+  };
+
+  std::vector<PendingSection> pending;
+  // The section being read: a server, an object, or a pending one (-1: none).
+  enum class Current { kNone, kServer, kObject, kPending, kBroken } current = Current::kNone;
+  std::string currentType;
+  std::vector<std::pair<std::string, int>> objectServers;  // server names as written, checked at the end
+  int lineNumber = 0, sectionIndex = -1;
+  size_t at = 0;
+  while (at < all.size()) {
+    size_t end = all.find('\n', at);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = Trimmed(all.substr(at, end - at));
+    at = end + 1;
     ++lineNumber;
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[') {
+      ++sectionIndex;
+      current = Current::kBroken;
       if (line.back() != ']') {
         problem(lineNumber, "a section header ends with ']'");
         continue;
       }
       std::string_view inner = Trimmed(line.substr(1, line.size() - 2));
       size_t blank = inner.find_first_of(" \t");
-      RawSection section;
-      section.type = AsciiLower(std::string(inner.substr(0, blank)));
-      section.name = blank == std::string_view::npos ? "" : AsciiUpper(std::string(Trimmed(inner.substr(blank))));
-      section.line = lineNumber;
-      sections.push_back(std::move(section));
+      std::string type = AsciiLower(std::string(inner.substr(0, blank)));
+      std::string name = blank == std::string_view::npos ? "" : AsciiUpper(std::string(Trimmed(inner.substr(blank))));
+      currentType = type;
+      if (type == "server") {
+        Server server;
+        server.name = name;
+        server.id = kFirstObjectId + uint32_t(sectionIndex);
+        if (!IsValidName(name)) problem(lineNumber, "\"" + name + "\" is no server name");
+        if (d.FindServer(name)) problem(lineNumber, "server " + name + " is described twice");
+        d.servers_.push_back(std::move(server));
+        current = Current::kServer;
+      } else if (type == "volume" || type == "station") {
+        pending.push_back(PendingSection{type, name, lineNumber, {}, {}});
+        current = Current::kPending;
+      } else {
+        Object object;
+        if (type == "user") object.kind = ObjectKind::kUser;
+        else if (type == "group") object.kind = ObjectKind::kGroup;
+        else if (type == "queue") object.kind = ObjectKind::kQueue;
+        else if (type == "printserver") object.kind = ObjectKind::kPrintServer;
+        else {
+          problem(lineNumber, "unknown section type \"" + type + "\"");
+          continue;
+        }
+        size_t slash = name.find('/');
+        if (slash == std::string::npos) {
+          problem(lineNumber, "[" + type + " " + name + "] names no described server (SERVER/NAME)");
+          continue;
+        }
+        object.server = name.substr(0, slash);
+        object.name = name.substr(slash + 1);
+        object.id = kFirstObjectId + uint32_t(sectionIndex);
+        if (!IsValidName(object.name)) {
+          problem(lineNumber, "\"" + object.name + "\" is no object name");
+          continue;
+        }
+        objectServers.emplace_back(object.server, lineNumber);
+        d.objects_.push_back(std::move(object));
+        current = Current::kObject;
+      }
       continue;
     }
     size_t eq = line.find('=');
@@ -163,39 +235,28 @@ std::optional<Description> Description::Parse(std::string_view text, const std::
       problem(lineNumber, "\"key = value\" expected");
       continue;
     }
-    if (sections.empty()) {
+    if (current == Current::kNone) {
       problem(lineNumber, "a key before the first section");
       continue;
     }
-    std::string_view key = Trimmed(line.substr(0, eq));
-    size_t blank = key.find_first_of(" \t");
-    std::string name = AsciiLower(std::string(key.substr(0, blank)));
-    if (blank != std::string_view::npos) name += " " + std::string(Trimmed(key.substr(blank)));
-    sections.back().keys.emplace_back(std::move(name), std::string(Trimmed(line.substr(eq + 1))));
-    sections.back().keyLines.push_back(lineNumber);
-  }
-
-  Description d;
-  auto absolute = [&](const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    return (base.empty() ? std::string(".") : base) + "/" + path;
-  };
-  // Volumes, trustees and objects name their server: read the servers first.
-  for (size_t i = 0; i < sections.size(); ++i) {
-    const RawSection& s = sections[i];
-    if (s.type != "server") continue;
-    Server server;
-    server.name = s.name;
-    server.id = kFirstObjectId + uint32_t(i);
-    if (!IsValidName(server.name)) problem(s.line, "\"" + s.name + "\" is no server name");
-    if (d.FindServer(server.name)) problem(s.line, "server " + s.name + " is described twice");
-    for (size_t k = 0; k < s.keys.size(); ++k) {
-      const auto& [key, value] = s.keys[k];
-      int line = s.keyLines[k];
-      bool ok = true;
+    std::string_view keyText = Trimmed(line.substr(0, eq));
+    std::string_view value = Trimmed(line.substr(eq + 1));
+    size_t blank = keyText.find_first_of(" \t");
+    if (current == Current::kBroken) continue;
+    std::string key = AsciiLower(std::string(keyText.substr(0, blank)));
+    if (blank != std::string_view::npos) key += " " + std::string(Trimmed(keyText.substr(blank)));
+    if (current == Current::kPending) {
+      pending.back().keys.emplace_back(std::move(key), std::string(value));
+      pending.back().keyLines.push_back(lineNumber);
+      continue;
+    }
+    bool ok = true;
+    if (current == Current::kServer) {
+      Server& server = d.servers_.back();
       if (key == "version") ok = ParseVersion(value, server.major, server.minor, &server.revision);
       else if (key == "net") ok = value.size() == 8 && ParseNumber(value, server.net, 16);
-      else if (key == "connections") ok = ParseNumber(value, server.maxConnections) && server.maxConnections > 0 && server.maxConnections <= 1000;
+      else if (key == "connections")
+        ok = ParseNumber(value, server.maxConnections) && server.maxConnections > 0 && server.maxConnections <= 1000;
       else if (key == "volumes") {
         for (std::string_view v : SplitList(value)) {
           Volume volume;
@@ -204,17 +265,39 @@ std::optional<Description> Description::Parse(std::string_view text, const std::
           server.volumes.push_back(std::move(volume));
         }
       } else {
-        problem(line, "unknown key \"" + key + "\" of a server");
+        problem(lineNumber, "unknown key \"" + key + "\" of a server");
         continue;
       }
-      if (!ok) problem(line, "bad value \"" + value + "\" for " + key);
+    } else {  // an object
+      Object& object = d.objects_.back();
+      bool list = (key == "groups" && object.kind == ObjectKind::kUser) ||
+                  (key == "members" && object.kind == ObjectKind::kGroup);
+      if (list) {
+        ForEachItem(value, [&](std::string_view item) {
+          uint32_t id = 0;
+          if (item[0] == '#' && object.kind == ObjectKind::kGroup)
+            ok = ok && ParseNumber(item.substr(1), id, 16) && id != 0;
+          else
+            ok = ok && IsValidName(item);
+        });
+        if (object.listLength) {
+          problem(lineNumber, "a second \"" + key + "\" line (write one list)");
+          continue;
+        }
+        object.listAt = uint32_t(value.data() - all.data());
+        object.listLength = uint32_t(value.size());
+      } else if (key != "full_name") {  // the full name: kept by the administrator, read by nothing here
+        problem(lineNumber, "unknown key \"" + key + "\" of a " + currentType);
+        continue;
+      }
     }
-    d.servers_.push_back(std::move(server));
+    if (!ok) problem(lineNumber, "bad value \"" + std::string(value) + "\" for " + key);
   }
 
-  for (size_t i = 0; i < sections.size(); ++i) {
-    const RawSection& s = sections[i];
-    if (s.type == "server") continue;
+  for (const auto& [server, line] : objectServers)
+    if (!d.FindServer(server)) problem(line, "an object of " + server + ", which names no described server (SERVER/NAME)");
+
+  for (const PendingSection& s : pending) {
     if (s.type == "station") {
       Station station;
       station.name = s.name;
@@ -250,125 +333,88 @@ std::optional<Description> Description::Parse(std::string_view text, const std::
       d.stations_.push_back(std::move(station));
       continue;
     }
-
-    // The rest is "SERVER/NAME".
+    // A volume: "SERVER/NAME" of a server's volumes list.
     size_t slash = s.name.find('/');
     std::string serverName = s.name.substr(0, slash);
     std::string name = slash == std::string::npos ? "" : s.name.substr(slash + 1);
-    const Server* owner = d.FindServer(serverName);
-    if (!owner) {
-      problem(s.line, "[" + s.type + " " + s.name + "] names no described server (SERVER/NAME)");
+    Server* server = nullptr;
+    for (Server& candidate : d.servers_)
+      if (candidate.name == serverName) server = &candidate;
+    if (!server) {
+      problem(s.line, "[volume " + s.name + "] names no described server (SERVER/NAME)");
       continue;
     }
-    if (s.type == "volume") {
-      Server& server = d.servers_[size_t(owner - d.servers_.data())];
-      Volume* volume = nullptr;
-      for (Volume& v : server.volumes)
-        if (v.name == name) volume = &v;
-      if (!volume) {
-        problem(s.line, "volume " + name + " is not in the volumes of " + serverName);
-        continue;
-      }
-      for (size_t k = 0; k < s.keys.size(); ++k) {
-        const auto& [key, value] = s.keys[k];
-        int line = s.keyLines[k];
-        bool ok = true;
-        if (key == "path") {
-          ok = !value.empty();
-          volume->hostPath = absolute(value);
-        } else if (key == "sectors_per_block") {
-          ok = ParseNumber(value, volume->sectorsPerBlock) && volume->sectorsPerBlock >= 1 && volume->sectorsPerBlock <= 256;
-        } else if (key == "total_blocks") ok = ParseNumber(value, volume->totalBlocks);
-        else if (key == "free_blocks") ok = ParseNumber(value, volume->freeBlocks);
-        else if (key == "directory_entries") ok = ParseNumber(value, volume->directoryEntries);
-        else if (key == "free_directory_entries") ok = ParseNumber(value, volume->freeDirectoryEntries);
-        else if (key == "removable") ok = ParseYesNo(value, volume->removable);
-        else if (key == "owner") {
-          volume->owner = AsciiUpper(value);
-          ok = IsValidName(volume->owner);
-        } else if (key.rfind("owner ", 0) == 0) {
-          std::optional<std::string> path = VolumeDirectory(key.substr(6));
-          std::string who = AsciiUpper(value);
-          ok = path && !path->empty() && IsValidName(who);
-          if (ok) volume->owners[*path] = who;
-        } else if (key.rfind("trustee", 0) == 0 && (key.size() == 7 || key[7] == ' ')) {
-          std::optional<std::string> path = VolumeDirectory(key.size() > 8 ? key.substr(8) : "");
-          ok = path.has_value();
-          std::vector<Trustee> assignments;
-          for (std::string_view item : SplitList(value)) {
-            size_t blank = item.find_first_of(" \t");
-            Trustee t;
-            t.object = AsciiUpper(std::string(item.substr(0, blank)));
-            std::optional<uint16_t> rights =
-                ParseRights(blank == std::string_view::npos ? "" : Trimmed(item.substr(blank)));
-            if (!IsValidName(t.object) || !rights) {
-              ok = false;
-              break;
-            }
-            t.rights = *rights;
-            assignments.push_back(std::move(t));
-          }
-          if (ok) {
-            auto& list = volume->trustees[*path];
-            list.insert(list.end(), assignments.begin(), assignments.end());
-          }
-        } else {
-          problem(line, "unknown key \"" + key + "\" of a volume");
-          continue;
-        }
-        if (!ok) problem(line, "bad value \"" + value + "\" for " + key);
-      }
-      continue;
-    }
-
-    Object object;
-    if (s.type == "user") object.kind = ObjectKind::kUser;
-    else if (s.type == "group") object.kind = ObjectKind::kGroup;
-    else if (s.type == "queue") object.kind = ObjectKind::kQueue;
-    else if (s.type == "printserver") object.kind = ObjectKind::kPrintServer;
-    else {
-      problem(s.line, "unknown section type \"" + s.type + "\"");
-      continue;
-    }
-    object.server = serverName;
-    object.name = name;
-    object.id = kFirstObjectId + uint32_t(i);
-    if (!IsValidName(name)) {
-      problem(s.line, "\"" + name + "\" is no object name");
+    Volume* volume = nullptr;
+    for (Volume& v : server->volumes)
+      if (v.name == name) volume = &v;
+    if (!volume) {
+      problem(s.line, "volume " + name + " is not in the volumes of " + serverName);
       continue;
     }
     for (size_t k = 0; k < s.keys.size(); ++k) {
       const auto& [key, value] = s.keys[k];
+      int line = s.keyLines[k];
       bool ok = true;
-      if (key == "groups" && object.kind == ObjectKind::kUser) {
-        for (std::string_view g : SplitList(value)) {
-          object.groups.push_back(AsciiUpper(std::string(g)));
-          ok = ok && IsValidName(object.groups.back());
+      if (key == "path") {
+        ok = !value.empty();
+        volume->hostPath = absolute(value);
+      } else if (key == "sectors_per_block") {
+        ok = ParseNumber(value, volume->sectorsPerBlock) && volume->sectorsPerBlock >= 1 && volume->sectorsPerBlock <= 256;
+      } else if (key == "total_blocks") ok = ParseNumber(value, volume->totalBlocks);
+      else if (key == "free_blocks") ok = ParseNumber(value, volume->freeBlocks);
+      else if (key == "directory_entries") ok = ParseNumber(value, volume->directoryEntries);
+      else if (key == "free_directory_entries") ok = ParseNumber(value, volume->freeDirectoryEntries);
+      else if (key == "removable") ok = ParseYesNo(value, volume->removable);
+      else if (key == "owner") {
+        volume->owner = AsciiUpper(value);
+        ok = IsValidName(volume->owner);
+      } else if (key.rfind("owner ", 0) == 0) {
+        std::optional<std::string> path = VolumeDirectory(key.substr(6));
+        std::string who = AsciiUpper(value);
+        ok = path && !path->empty() && IsValidName(who);
+        if (ok) volume->owners[*path] = who;
+      } else if (key.rfind("trustee", 0) == 0 && (key.size() == 7 || key[7] == ' ')) {
+        std::optional<std::string> path = VolumeDirectory(key.size() > 8 ? key.substr(8) : "");
+        ok = path.has_value();
+        std::vector<Trustee> assignments;
+        for (std::string_view item : SplitList(value)) {
+          size_t blank = item.find_first_of(" \t");
+          Trustee t;
+          t.object = AsciiUpper(std::string(item.substr(0, blank)));
+          std::optional<uint16_t> rights = ParseRights(blank == std::string_view::npos ? "" : Trimmed(item.substr(blank)));
+          if (!IsValidName(t.object) || !rights) {
+            ok = false;
+            break;
+          }
+          t.rights = *rights;
+          assignments.push_back(std::move(t));
         }
-      } else if (key == "members" && object.kind == ObjectKind::kGroup) {
-        for (std::string_view m : SplitList(value)) {
-          std::string member = AsciiUpper(std::string(m));
-          uint32_t id = 0;
-          ok = ok && (member[0] == '#' ? ParseNumber(std::string_view(member).substr(1), id, 16) && id != 0
-                                       : IsValidName(member));
-          object.members.push_back(std::move(member));
+        if (ok) {
+          auto& list = volume->trustees[*path];
+          list.insert(list.end(), assignments.begin(), assignments.end());
         }
-      } else if (key == "full_name") {
-        // The user's full name: kept by the administrator, read by nothing here.
       } else {
-        problem(s.keyLines[k], "unknown key \"" + key + "\" of a " + s.type);
+        problem(line, "unknown key \"" + key + "\" of a volume");
         continue;
       }
-      if (!ok) problem(s.keyLines[k], "bad value \"" + value + "\" for " + key);
+      if (!ok) problem(line, "bad value \"" + value + "\" for " + key);
     }
-    std::string keyText = ObjectKey(serverName, object.kind, name);
-    if (d.objectIndex_.count(keyText)) {
-      problem(s.line, s.type + " " + s.name + " is described twice");
-      continue;
-    }
-    d.objectIndex_[keyText] = d.objects_.size();
-    d.idIndex_[{serverName, object.id}] = d.objects_.size();
-    d.objects_.push_back(std::move(object));
+  }
+
+  // An object described twice: equal hashes first, then the names themselves.
+  std::vector<std::pair<uint64_t, size_t>> hashes;
+  hashes.reserve(d.objects_.size());
+  for (size_t i = 0; i < d.objects_.size(); ++i) {
+    const Object& o = d.objects_[i];
+    hashes.emplace_back(ObjectHash(o.server, o.kind, o.name), i);
+  }
+  std::sort(hashes.begin(), hashes.end());
+  for (size_t i = 1; i < hashes.size(); ++i) {
+    if (hashes[i].first != hashes[i - 1].first) continue;
+    const Object& a = d.objects_[hashes[i - 1].second];
+    const Object& b = d.objects_[hashes[i].second];
+    if (a.kind == b.kind && a.server == b.server && a.name == b.name)
+      error += std::string(KindWord(b.kind)) + " " + b.server + "/" + b.name + " is described twice\n";
   }
 
   for (const Server& server : d.servers_) {
@@ -398,14 +444,17 @@ const Station* Description::FindStation(std::string_view name) const {
 }
 
 const Object* Description::FindObject(std::string_view server, ObjectKind kind, std::string_view name) const {
-  if (!FindServer(server)) return nullptr;
+  const Server* s = FindServer(server);
+  if (!s) return nullptr;
   if (kind == ObjectKind::kFileServer) {
     for (const Object& o : serverObjects_)
       if (EqualsIgnoreCase(o.name, name)) return &o;
     return nullptr;
   }
-  auto it = objectIndex_.find(ObjectKey(server, kind, name));
-  return it == objectIndex_.end() ? nullptr : &objects_[it->second];
+  std::string upper = AsciiUpper(std::string(name));
+  for (const Object& o : objects_)
+    if (o.name.size() == upper.size() && o.kind == kind && o.name == upper && o.server == s->name) return &o;
+  return nullptr;
 }
 
 const Object* Description::ObjectById(std::string_view server, uint32_t id) const {
@@ -413,46 +462,59 @@ const Object* Description::ObjectById(std::string_view server, uint32_t id) cons
   if (!s) return nullptr;
   for (const Object& o : serverObjects_)
     if (o.id == id) return &o;
-  auto it = idIndex_.find({s->name, id});
-  return it == idIndex_.end() ? nullptr : &objects_[it->second];
+  auto it = std::lower_bound(objects_.begin(), objects_.end(), id, [](const Object& o, uint32_t v) { return o.id < v; });
+  return it != objects_.end() && it->id == id && it->server == s->name ? &*it : nullptr;
 }
+
+std::vector<std::string> Description::ListOf(const Object& object) const {
+  std::vector<std::string> names;
+  if (!object.listLength || size_t(object.listAt) + object.listLength > text_.size()) return names;
+  for (std::string_view item : SplitList(std::string_view(text_).substr(object.listAt, object.listLength)))
+    names.push_back(AsciiUpper(std::string(item)));
+  return names;
+}
+
+namespace {
+
+// True when a list in the description's text names `name` (ignoring case).
+bool ListNames(std::string_view list, std::string_view name) {
+  bool found = false;
+  ForEachItem(list, [&](std::string_view item) { found = found || EqualsIgnoreCase(item, name); });
+  return found;
+}
+
+void AddOnce(std::vector<uint32_t>& ids, uint32_t id) {
+  if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+}
+
+}  // namespace
 
 std::vector<uint32_t> Description::GroupsOf(const Object& user) const {
   std::vector<uint32_t> ids;
-  auto add = [&](uint32_t id) {
-    for (uint32_t have : ids)
-      if (have == id) return;
-    ids.push_back(id);
-  };
-  for (const std::string& g : user.groups)
-    if (const Object* group = FindObject(user.server, ObjectKind::kGroup, g)) add(group->id);
-  for (const Object& o : objects_) {
-    if (o.kind != ObjectKind::kGroup || o.server != user.server) continue;
-    for (const std::string& m : o.members)
-      if (m == user.name) add(o.id);
-  }
+  for (const std::string& g : ListOf(user))
+    if (const Object* group = FindObject(user.server, ObjectKind::kGroup, g)) AddOnce(ids, group->id);
+  std::string_view text = text_;
+  for (const Object& o : objects_)
+    if (o.kind == ObjectKind::kGroup && o.listLength && o.server == user.server &&
+        ListNames(text.substr(o.listAt, o.listLength), user.name))
+      AddOnce(ids, o.id);
   return ids;
 }
 
 std::vector<uint32_t> Description::MembersOf(const Object& group) const {
   std::vector<uint32_t> ids;
-  auto add = [&](uint32_t id) {
-    for (uint32_t have : ids)
-      if (have == id) return;
-    ids.push_back(id);
-  };
-  for (const Object& o : objects_) {
-    if (o.kind != ObjectKind::kUser || o.server != group.server) continue;
-    for (const std::string& g : o.groups)
-      if (g == group.name) add(o.id);
-  }
-  for (const std::string& m : group.members) {
+  std::string_view text = text_;
+  for (const Object& o : objects_)
+    if (o.kind == ObjectKind::kUser && o.listLength && o.server == group.server &&
+        ListNames(text.substr(o.listAt, o.listLength), group.name))
+      AddOnce(ids, o.id);
+  for (const std::string& m : ListOf(group)) {
     if (m[0] == '#') {
       uint32_t id = 0;
       std::from_chars(m.data() + 1, m.data() + m.size(), id, 16);
-      add(id);
+      AddOnce(ids, id);
     } else if (const Object* member = FindObject(group.server, ObjectKind::kUser, m)) {
-      add(member->id);
+      AddOnce(ids, member->id);
     }
   }
   return ids;

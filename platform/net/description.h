@@ -24,6 +24,10 @@
 // Object IDs follow the order of the sections (the same description always
 // gives the same IDs). Group membership may be written on either side; both
 // properties (GROUPS_I'M_IN, GROUP_MEMBERS) show it.
+//
+// Every program of a network station reads the description once, so the
+// reader makes one pass over it and keeps the objects' lists as text until
+// they are asked for.
 #pragma once
 
 #include <cstdint>
@@ -71,8 +75,9 @@ struct Object {
   std::string server;  // whose bindery holds it
   std::string name;
   uint32_t id = 0;
-  std::vector<std::string> groups;   // as written (users)
-  std::vector<std::string> members;  // as written (groups): names or "#hex"
+  // Where the description's "groups" (users) and "members" (groups) lists
+  // are; they are read when asked for (Description::GroupsOf, MembersOf).
+  uint32_t listAt = 0, listLength = 0;
 };
 
 struct Station {
@@ -107,12 +112,14 @@ class Description {
   std::vector<uint32_t> MembersOf(const Object& group) const;
 
  private:
+  // The names of an object's list, upper-cased.
+  std::vector<std::string> ListOf(const Object& object) const;
+
+  std::string text_;  // the description, which the objects' lists point into
   std::vector<Server> servers_;
   std::vector<Station> stations_;
-  std::vector<Object> objects_;  // the servers' file-server objects are not here
+  std::vector<Object> objects_;  // in ID order; the servers' file-server objects are not here
   std::vector<Object> serverObjects_;
-  std::map<std::string, size_t> objectIndex_;  // "SERVER/KIND/NAME" -> objects_
-  std::map<std::pair<std::string, uint32_t>, size_t> idIndex_;
 };
 
 // "RWCEMF" as rights bits; nothing for an unknown letter.
