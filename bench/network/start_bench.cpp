@@ -12,6 +12,7 @@
 
 #include "bench/network/big_network.h"
 #include "platform/core/session.h"
+#include "platform/process/session.h"
 #include "platform/dos.h"
 
 namespace {
