@@ -23,6 +23,8 @@ struct MouseArea {
   int16_t cursorLevel = -1;  // INT 33h show/hide counter; shown when 0
   uint16_t x = 0, y = 0;     // pixels, 8 per cell
   uint16_t minX = 0, maxX = 639, minY = 0, maxY = 199;
+  uint16_t presses[3] = {};             // INT 33h AX=5: presses of each button since it was last asked
+  uint16_t pressX[3] = {}, pressY[3] = {};  // where each button was last pressed
 };
 
 // What the terminal shows, as the last drawing left it.

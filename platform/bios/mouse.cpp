@@ -21,6 +21,16 @@ void MoveTo(int row, int column) {
   m.y = Clamp(row * 8, m.minY, m.maxY);
 }
 
+// Counts the presses of the buttons in `pressed` at the pointer's place.
+void CountPresses(MouseArea& m, uint8_t pressed) {
+  for (int b = 0; b < 3; ++b) {
+    if (!(pressed & (1 << b))) continue;
+    if (m.presses[b] < 0xFFFF) ++m.presses[b];
+    m.pressX[b] = m.x;
+    m.pressY[b] = m.y;
+  }
+}
+
 }  // namespace
 
 // A press the program has not read yet stays down for one read, even when
@@ -31,6 +41,7 @@ void MouseReport(int row, int column, uint8_t buttons) {
   if (!m.installed) return;
   MoveTo(row, column);
   const uint8_t held = uint8_t(m.buttons & ~m.releasePending);  // down before this report
+  CountPresses(m, uint8_t(buttons & ~m.buttons));
   m.unread |= uint8_t(buttons & ~held);
   const uint8_t released = uint8_t(held & ~buttons);
   m.releasePending = uint8_t((m.releasePending | (released & m.unread)) & ~buttons);
@@ -41,6 +52,7 @@ void MouseScriptClick(int row, int column, uint8_t button) {
   MouseArea& m = M();
   if (!m.installed) return;
   MoveTo(row, column);
+  CountPresses(m, button);
   m.buttons |= button;
   m.releasePending |= button;
   m.unread |= button;
@@ -53,6 +65,7 @@ void MouseInterrupt(Regs& r) {
     case 0x0000:
       m.cursorLevel = -1;
       m.buttons = m.releasePending = m.unread = 0;
+      for (int b = 0; b < 3; ++b) m.presses[b] = m.pressX[b] = m.pressY[b] = 0;
       m.minX = 0, m.maxX = 639, m.minY = 0, m.maxY = 199;
       m.x = 320, m.y = 96;
       r.ax = 0xFFFF;
@@ -72,6 +85,16 @@ void MouseInterrupt(Regs& r) {
       m.buttons = uint8_t(m.buttons & ~m.releasePending);
       m.releasePending = m.unread = 0;
       break;
+    case 0x0005: {  // button press information: BX the button (0 left, 1 right, 2 middle)
+      PumpTerminalKeys();
+      const int b = r.bx < 3 ? r.bx : 0;
+      r.ax = m.buttons;
+      r.bx = m.presses[b];
+      r.cx = m.pressX[b];
+      r.dx = m.pressY[b];
+      m.presses[b] = 0;
+      break;
+    }
     case 0x0004:
       m.x = Clamp(int16_t(r.cx), m.minX, m.maxX);
       m.y = Clamp(int16_t(r.dx), m.minY, m.maxY);

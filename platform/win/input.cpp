@@ -16,7 +16,6 @@ namespace {
 
 bool g_shift = false;
 bool g_discardWhileWaiting = false;
-uint16_t g_lastButtons = 0;
 OpenPopup g_popup;
 
 struct Translated {
@@ -93,22 +92,22 @@ void PostKey(uint16_t key) {
   if (t.ch) PostMessage(target, WM_CHAR, WPARAM(uint8_t(t.ch)), 0);
 }
 
-HWND WindowAt(int x, int y) {
+// The deepest visible window drawn at the cell, topmost window first.
+HWND WindowAt(int row, int column) {
   const auto& top = TopLevelWindows();
   for (auto it = top.rbegin(); it != top.rend(); ++it) {
     if (!IsWindowVisible(*it)) continue;
     Window* w = Find(*it);
-    if (x < w->rect.left || x >= w->rect.right || y < w->rect.top || y >= w->rect.bottom) continue;
-    // The deepest child under the point.
+    if (w->iconic || !CellsOf(w->rect).Contains(row, column)) continue;
     HWND found = *it;
     for (bool deeper = true; deeper;) {
       deeper = false;
       Window* f = Find(found);
       for (auto c = f->children.rbegin(); c != f->children.rend(); ++c) {
         Window* k = Find(*c);
-        if (!IsWindowVisible(*c) || (k->kind == ControlKind::kButton && (k->style & BS_TYPEMASK) == BS_GROUPBOX))
+        if (!(k->style & WS_VISIBLE) || (k->kind == ControlKind::kButton && (k->style & BS_TYPEMASK) == BS_GROUPBOX))
           continue;
-        if (x >= k->rect.left && x < k->rect.right && y >= k->rect.top && y < k->rect.bottom) {
+        if (CellsOf(k->rect).Contains(row, column)) {
           found = *c;
           deeper = true;
           break;
@@ -121,8 +120,7 @@ HWND WindowAt(int x, int y) {
 }
 
 void PostClick(int row, int column) {
-  int x = column * kCellWidth + kCellWidth / 2, y = row * kCellHeight + kCellHeight / 2;
-  HWND target = WindowAt(x, y);
+  HWND target = WindowAt(row, column);
   if (!target) return;
   HWND active = GetActiveWindow();
   // A disabled window (one under a modal dialog) does not take clicks.
@@ -130,14 +128,23 @@ void PostClick(int row, int column) {
     MessageBeep(0);
     return;
   }
-  Window* w = Find(target);
-  LPARAM at = MAKELPARAM(WORD(x - w->rect.left), WORD(y - w->rect.top));
+  // The point in the window: the clicked cell's place in its cells.
+  Cells cells = CellsOf(Find(target)->rect);
+  LPARAM at = MAKELPARAM(WORD((column - cells.column) * kCellWidth + kCellWidth / 2),
+                         WORD((row - cells.row) * kCellHeight + kCellHeight / 2));
   PostMessage(target, WM_LBUTTONDOWN, 1, at);
   PostMessage(target, WM_LBUTTONUP, 0, at);
 }
 
 // Reads one key or click if there is one. True when it found one.
 bool ReadInput(InputEvent& event) {
+  // The mouse, when the machine has a driver: reset once, as Windows did at its start.
+  static const bool mouse = [] {
+    zdos::Regs reset;
+    reset.ax = 0x0000;
+    zdos::Int86(0x33, reset);
+    return reset.ax == 0xFFFF;
+  }();
   DrawDesktop();
   zdos::Regs r;
   r.ax = 0x0100;
@@ -148,14 +155,16 @@ bool ReadInput(InputEvent& event) {
     event = InputEvent{r.ax, false, 0, 0};
     return true;
   }
-  zdos::Regs m;
-  m.ax = 0x0003;
-  zdos::Int86(0x33, m);
-  bool pressed = (m.bx & 1) && !(g_lastButtons & 1);
-  g_lastButtons = m.bx;
-  if (pressed) {
-    event = InputEvent{0, true, m.dx / 8, m.cx / 8};
-    return true;
+  if (mouse) {
+    // A press of the left button since the last look is a click where it was pressed.
+    zdos::Regs m;
+    m.ax = 0x0005;
+    m.bx = 0;
+    zdos::Int86(0x33, m);
+    if (m.bx > 0) {
+      event = InputEvent{0, true, m.dx / 8, m.cx / 8};
+      return true;
+    }
   }
   if (g_discardWhileWaiting) DiscardAllDiscardable();
   return false;

@@ -62,15 +62,6 @@ void PutLabel(int row, int column, const std::string& raw, uint8_t attribute, in
 
 int LabelWidth(const std::string& raw) { return int(StripMnemonic(raw).size()); }
 
-struct Cells {
-  int row, column, rows, columns;
-};
-Cells CellsOf(const RECT& r) {
-  int column = r.left / kCellWidth, row = r.top / kCellHeight;
-  int columns = std::max(1, (r.right - r.left + kCellWidth / 2) / kCellWidth);
-  int rows = std::max(1, (r.bottom - r.top + kCellHeight / 2) / kCellHeight);
-  return Cells{row, column, rows, columns};
-}
 
 void Fill(const Cells& c, uint8_t attribute) {
   for (int r = 0; r < c.rows; ++r)
@@ -389,6 +380,13 @@ void DumpWindow(const Window& w, int depth, std::string& out) {
 }  // namespace
 
 void MarkDirty() { g_dirty = true; }
+
+Cells CellsOf(const RECT& r) {
+  int column = r.left / kCellWidth, row = r.top / kCellHeight;
+  int columns = std::max(1, (r.right - r.left + kCellWidth / 2) / kCellWidth);
+  int rows = std::max(1, (r.bottom - r.top + kCellHeight / 2) / kCellHeight);
+  return Cells{row, column, rows, columns};
+}
 
 }  // namespace detail
 

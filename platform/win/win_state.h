@@ -192,6 +192,12 @@ HCURSOR CurrentCursor();
 // ---- Drawing -----------------------------------------------------------------------------
 
 void MarkDirty();
+// The cells a rectangle of the screen is drawn in (clicks hit what is drawn).
+struct Cells {
+  int row, column, rows, columns;
+  bool Contains(int r, int c) const { return r >= row && r < row + rows && c >= column && c < column + columns; }
+};
+Cells CellsOf(const RECT& r);
 std::string WindowClassDisplayName(const Window& w);
 
 // ---- Dialog templates ---------------------------------------------------------------------

@@ -50,6 +50,7 @@ struct Session {
 class Dialogs : public ::testing::Test {
  protected:
   Dialogs() : ws_(Workstation::FromTemplate()) {
+    ws_.SetIni("machine", "mouse", "yes");  // for the clicks
     ws_.WriteFile("C:\\MAIN.SRC", kSource);
     snaps_ = ws_.Dir() + "/snaps";
     std::filesystem::create_directories(snaps_);
@@ -125,6 +126,12 @@ TEST_F(Dialogs, CompilerCases) {
         {"about", "static class=\"Static\" id=104 text=\"\"\n"},  // flag 1: the icon shows
         {"closed", "text=\"Zavel Menu System Compiler\" active"}},
        false},
+      {"a mouse click on a check box",
+       {"MENUCOMP", "MAIN.SRC"},
+       "{click 6 6}{snap clicked}{click 3 67}{snap run}{Esc}",
+       {{"clicked", "id=211 text=\"&Encrypt file during compilation\" focus checked"},
+        {"run", "item \"Compile Complete, No Errors, Output is Encrypted.\"\n"}},
+       true},
       {"a plain compile through Run",
        {"MENUCOMP", "MAIN.SRC"},
        "{Enter}{snap done}{Esc}",

@@ -169,6 +169,28 @@ TEST(Mouse, ScriptClickIsSeenOnceThenReleased) {
   zdos::bios::Area().mouse.installed = 0;
 }
 
+// Button press information (AX=5): every press is counted, with where it
+// happened, also when two clicks come between two reads.
+TEST(Mouse, PressesAreCountedWhereTheyHappened) {
+  using zdos::bios::MouseReport;
+  zdos::bios::Area().mouse.installed = 1;
+  Mouse(0x0000);
+  zdos::bios::MouseScriptClick(2, 3, 1);
+  Mouse(0x0003);
+  zdos::bios::MouseScriptClick(4, 10, 1);
+  zdos::Regs left = Mouse(0x0005, 0);
+  EXPECT_EQ(left.bx, 2);
+  EXPECT_EQ(left.cx, 80);
+  EXPECT_EQ(left.dx, 32);
+  EXPECT_EQ(Mouse(0x0005, 0).bx, 0) << "the count starts again";
+  MouseReport(1, 1, 2);
+  MouseReport(1, 1, 2);  // held: one press
+  MouseReport(1, 1, 0);
+  EXPECT_EQ(Mouse(0x0005, 1).bx, 1);
+  EXPECT_EQ(Mouse(0x0005, 0).bx, 0);
+  zdos::bios::Area().mouse.installed = 0;
+}
+
 // Terminal reports: a press is seen by the next read of the buttons, however
 // soon its release follows; a release after the program saw the press is
 // seen at once.
