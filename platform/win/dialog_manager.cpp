@@ -508,7 +508,11 @@ struct MessageBoxData {
 };
 
 BOOL MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_INITDIALOG) {
+    // The focus starts on the default button (the second one with MB_DEFBUTTON2).
+    SetFocus(GetDlgItem(dialog, LOWORD(DWORD(SendMessage(dialog, DM_GETDEFID, 0, 0)))));
+    return FALSE;
+  }
   if (message == WM_COMMAND && wParam == IDCANCEL && !GetDlgItem(dialog, IDCANCEL)) {
     // Esc ends a box with one OK button; a Yes/No box must be answered.
     if (GetDlgItem(dialog, IDOK)) EndDialog(dialog, IDOK);

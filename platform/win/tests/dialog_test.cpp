@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/bios/keyboard.h"
+#include "platform/program.h"
 #include "platform/win/resource_script.h"
 #include "platform/win/win_state.h"
 #include "platform/win_program.h"
@@ -150,6 +152,38 @@ TEST_F(DialogKeys, ListBoxArrowsExtentAndTheDump) {
   EXPECT_NE(dump.find("text=\"******\""), std::string::npos) << dump;
   EXPECT_NE(dump.find("#screen\n"), std::string::npos);
   EXPECT_NE(dump.find("Keys"), dump.rfind("#screen"));  // the caption is drawn
+}
+
+}  // namespace
+
+namespace {
+
+// Message boxes run their own modal loop on the keys of the session.
+TEST(MessageBoxes, AnsweredByKeys) {
+  // A session of its own, so that the keyboard and the screen are there.
+  static char name[] = "ZWINTEST";
+  static char* argv[] = {name, nullptr};
+  static zdos::DosProgram program(1, argv);
+  const struct {
+    const char* what;
+    UINT type;
+    std::vector<uint16_t> keys;
+    int answer;
+  } cases[] = {
+      {"Enter takes the default button", MB_YESNO, {0x1C0D}, IDYES},
+      {"the second button as default", MB_YESNO | MB_DEFBUTTON2, {0x1C0D}, IDNO},
+      {"a button's letter", MB_YESNOCANCEL, {0x316E}, IDNO},
+      {"Esc is Cancel", MB_OKCANCEL, {0x011B}, IDCANCEL},
+      {"Esc ends a box with only OK", MB_OK, {0x011B}, IDOK},
+      {"a Yes/No box must be answered: Esc does nothing", MB_YESNO, {0x011B, 0x1579}, IDYES},
+      {"Tab to the next button", MB_RETRYCANCEL, {0x0F09, 0x3920}, IDCANCEL},
+  };
+  for (const auto& c : cases) {
+    zdos::FlushKeys();
+    for (uint16_t k : c.keys) zdos::PushKey(k);
+    EXPECT_EQ(MessageBox(0, "The file exists.\nReplace it?", "Question", c.type), c.answer) << c.what;
+    EXPECT_EQ(FindWindow(nullptr, "Question"), 0) << c.what;  // the box is gone
+  }
 }
 
 }  // namespace
