@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "menutools/windows/icon_dialog_class.h"
@@ -10,7 +9,9 @@
 namespace menutools::windows {
 
 namespace {
-std::unique_ptr<zrun::win_library::ZrunLibrary> g_zrun;
+// Freed on the way out of RunMainDialog; a program ended from inside (an
+// exhausted key script) leaves it to the process's end.
+zrun::win_library::ZrunLibrary* g_zrun = nullptr;
 win::HINSTANCE g_instance = 0;
 }  // namespace
 
@@ -19,9 +20,10 @@ win::HINSTANCE ToolInstance() { return g_instance; }
 
 int RunMainDialog(win::HINSTANCE instance, const char* toolName, win::DLGPROC proc) {
   using namespace win;
-  g_zrun = std::make_unique<zrun::win_library::ZrunLibrary>();
+  g_zrun = new zrun::win_library::ZrunLibrary();
   if (!g_zrun->Loaded()) {
-    g_zrun.reset();
+    delete g_zrun;
+    g_zrun = nullptr;
     return 1;
   }
   Ctl3dRegister(instance);
@@ -39,7 +41,8 @@ int RunMainDialog(win::HINSTANCE instance, const char* toolName, win::DLGPROC pr
     DestroyIcon(icon);
   }
   Ctl3dUnregister(instance);
-  g_zrun.reset();
+  delete g_zrun;
+  g_zrun = nullptr;
   return 1;
 }
 

@@ -84,6 +84,13 @@ bool ParseKeyScript(std::string_view t, std::vector<ScriptStep>& steps, std::str
           return bad("bad name in");
         step.kind = ScriptStep::kSnap;
         step.name = name;
+      } else if (word == "window") {
+        std::string text(args);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+        if (text.empty()) return bad("no window text in");
+        step.kind = ScriptStep::kWindow;
+        step.name = text;
       } else if (!args.empty()) {
         return bad("unknown token");
       } else if (auto k = KeyForName(body.substr(0, blank))) {

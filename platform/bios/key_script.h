@@ -10,12 +10,12 @@
 namespace zdos::bios {
 
 struct ScriptStep {
-  enum Kind { kKey, kIdle, kAdvance, kClick, kRightClick, kSnap };
+  enum Kind { kKey, kIdle, kAdvance, kClick, kRightClick, kSnap, kWindow };
   Kind kind = kKey;
   uint16_t key = 0;    // kKey
   int64_t number = 0;  // kIdle polls, kAdvance seconds, kClick row
   int column = 0;      // kClick column
-  std::string name;    // kSnap
+  std::string name;    // kSnap; kWindow: the window's text
 };
 
 // Parses a script; on failure returns false with a message naming the offset.

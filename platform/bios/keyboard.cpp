@@ -112,6 +112,8 @@ bool g_stdinEnded = false;
 bool g_lastStdinCr = false;
 bool g_stdinLineOpen = false;
 int g_emptyPolls = 0;
+// The window text a {window} step waits for, empty when none.
+std::string g_awaitedWindow;
 std::chrono::steady_clock::time_point g_firstEmptyPoll;
 bool g_inPoll = false;
 
@@ -212,6 +214,14 @@ bool FeedFromScript() {
         DrawScreen();
         Snap(step.name);
         break;
+      case ScriptStep::kWindow:
+        if (!WindowShown(step.name)) {
+          --s.position;  // this poll finds no key; the step waits for its window
+          g_awaitedWindow = step.name;
+          return false;
+        }
+        g_awaitedWindow.clear();
+        break;
     }
   }
   return false;
@@ -248,15 +258,19 @@ bool SourceEnded() {
 }
 
 void CountEmptyPoll() {
-  if (!SourceEnded()) {
+  // A script that waits for a window that never comes ends like one that ran out.
+  if (!SourceEnded() && g_awaitedWindow.empty()) {
     g_emptyPolls = 0;
     return;
   }
   auto now = std::chrono::steady_clock::now();
   if (g_emptyPolls++ == 0) g_firstEmptyPoll = now;
   if (g_emptyPolls < kExhaustedPollLimit || now - g_firstEmptyPoll < kExhaustedTimeLimit) return;
-  std::string what = g_script.loaded ? "the key script " + std::string(Area().script.path) + " ran out"
-                                     : std::string("standard input ended");
+  std::string what = !g_awaitedWindow.empty()
+                         ? "the key script " + std::string(Area().script.path) + " waited for the window \"" +
+                               g_awaitedWindow + "\""
+                     : g_script.loaded ? "the key script " + std::string(Area().script.path) + " ran out"
+                                       : std::string("standard input ended");
   WriteHost(2, "zdos: " + what + " while " + dos::ProgramPath() + " waited for a key; ending it\n");
   dos::Exit(kKeyScriptExhaustedExitCode);
 }

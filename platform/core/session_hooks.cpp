@@ -47,4 +47,15 @@ void RaiseSnap(const std::string& directory, const std::string& name) {
   }
 }
 
+namespace {
+std::function<bool(const std::string&)>& WindowTest() {
+  static auto* test = new std::function<bool(const std::string&)>();
+  return *test;
+}
+}  // namespace
+
+void SetWindowShownTest(std::function<bool(const std::string& text)> test) { WindowTest() = std::move(test); }
+
+bool WindowShown(const std::string& text) { return !WindowTest() || WindowTest()(text); }
+
 }  // namespace zdos

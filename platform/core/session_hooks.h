@@ -23,4 +23,10 @@ void RaiseSessionEvent(SessionEvent event);
 void OnSnap(std::function<void(const std::string& directory, const std::string& name)> handler);
 void RaiseSnap(const std::string& directory, const std::string& name);
 
+// A {window TEXT} step of the key script waits until the session shows that
+// window: the part of the platform that has windows says whether it does.
+// Without one the step is passed at once.
+void SetWindowShownTest(std::function<bool(const std::string& text)> test);
+bool WindowShown(const std::string& text);
+
 }  // namespace zdos

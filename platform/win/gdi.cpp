@@ -21,8 +21,8 @@ struct GdiState {
 };
 
 GdiState& Gdi() {
-  static GdiState state;
-  return state;
+  static auto* state = new GdiState();  // never destroyed: exit work may still use it
+  return *state;
 }
 
 void Record(std::string call) {
@@ -123,8 +123,8 @@ int16_t GetKeyState(int virtualKey) {
 
 namespace {
 std::map<HINSTANCE, bool>& Registered() {
-  static std::map<HINSTANCE, bool> registered;
-  return registered;
+  static auto* registered = new std::map<HINSTANCE, bool>();  // never destroyed: exit work may still use it
+  return *registered;
 }
 }  // namespace
 

@@ -26,12 +26,12 @@ struct Heap {
 };
 
 Heap& GlobalHeap() {
-  static Heap heap;
-  return heap;
+  static auto* heap = new Heap();  // never destroyed: exit work may still use it
+  return *heap;
 }
 Heap& LocalHeap() {
-  static Heap heap;
-  return heap;
+  static auto* heap = new Heap();  // never destroyed: exit work may still use it
+  return *heap;
 }
 
 HANDLE NewHandle(Heap& heap) {

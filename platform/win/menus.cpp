@@ -10,8 +10,8 @@ namespace detail {
 
 namespace {
 std::map<HMENU, Menu>& Menus() {
-  static std::map<HMENU, Menu> menus;
-  return menus;
+  static auto* menus = new std::map<HMENU, Menu>();  // never destroyed: exit work may still use it
+  return *menus;
 }
 HMENU g_nextMenu = 0x5000;
 }  // namespace

@@ -19,8 +19,8 @@ namespace detail {
 namespace {
 
 std::map<HINSTANCE, Module>& Modules() {
-  static std::map<HINSTANCE, Module> modules;
-  return modules;
+  static auto* modules = new std::map<HINSTANCE, Module>();  // never destroyed: exit work may still use it
+  return *modules;
 }
 HINSTANCE g_program = 0;
 HINSTANCE g_nextModule = 0x2000;
@@ -298,8 +298,8 @@ struct AtomEntry {
   int references = 0;
 };
 std::map<ATOM, AtomEntry>& Atoms() {
-  static std::map<ATOM, AtomEntry> atoms;
-  return atoms;
+  static auto* atoms = new std::map<ATOM, AtomEntry>();  // never destroyed: exit work may still use it
+  return *atoms;
 }
 }  // namespace
 

@@ -28,6 +28,13 @@ std::string ModuleNameOf(const std::string& path) {
 }
 
 void InstallDumps() {
+  // A {window TEXT} step of the key script waits until that window is the active one.
+  zdos::SetWindowShownTest([](const std::string& text) {
+    HWND active = GetActiveWindow();
+    char caption[256] = {};
+    if (active) GetWindowText(active, caption, sizeof caption);
+    return active && text == caption;
+  });
   zdos::OnSnap([](const std::string& directory, const std::string& name) {
     WriteWindowDump(directory + "/" + name + ".win");
   });

@@ -36,8 +36,8 @@ struct WindowState {
 };
 
 WindowState& State() {
-  static WindowState state;
-  return state;
+  static auto* state = new WindowState();  // never destroyed: exit work may still use it
+  return *state;
 }
 
 bool ClassNameMatches(const WindowClass& c, LPCSTR name) {

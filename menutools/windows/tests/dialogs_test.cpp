@@ -148,6 +148,16 @@ TEST_F(Dialogs, CompilerCases) {
   }
 }
 
+// A key script step that waits until a dialog is up, and one whose dialog never comes.
+TEST_F(Dialogs, ScriptStepsWaitForTheirWindow) {
+  Session s = Win({"MENUCOMP", "MAIN.SRC", "-P"},
+                  "{Enter}{window Password for Menu File}pw{Enter}{window Zavel Menu System Compiler}{snap done}{Esc}");
+  EXPECT_TRUE(Has(s.Snap("done"), "Menu File is password protected.")) << s.Snap("done");
+  Session never = Win({"MENUCOMP", "MAIN.SRC"}, "{window No such dialog}{Esc}");
+  EXPECT_EQ(never.result.exitCode, 124) << never.result.err;
+  EXPECT_NE(never.result.err.find("waited for the window \"No such dialog\""), std::string::npos) << never.result.err;
+}
+
 TEST_F(Dialogs, SourceErrorsWidenTheMessageList) {
   ws_.WriteFile("C:\\BAD.SRC", kBadSource);
   Session s = Win({"MENUCOMP", "BAD.SRC"}, "{Enter}{snap errors}{Esc}");

@@ -65,6 +65,11 @@ TEST(KeyScript, PausesClicksAndSnapshots) {
   EXPECT_EQ(steps[1].kind, ScriptStep::kAdvance);
   EXPECT_EQ(steps[3].kind, ScriptStep::kRightClick);
   EXPECT_EQ(steps[4].name, "X");
+  ASSERT_TRUE(ParseKeyScript("{window Password for Menu File}a", steps, error)) << error;
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].kind, ScriptStep::kWindow);
+  EXPECT_EQ(steps[0].name, "Password for Menu File");
+  EXPECT_FALSE(ParseKeyScript("{window }", steps, error));
 }
 
 TEST(KeyScript, BadTokensAreRejectedWithTheirOffset) {
