@@ -331,8 +331,9 @@ void Workstation::LinkProgram(const std::string& dosPath, const std::string& pro
   std::string host = HostPath(dosPath);
   MakeDirs(host.substr(0, host.rfind('/')));
   unlink(host.c_str());
-  std::string target = BinDir() + "/" + program;
-  if (access(target.c_str(), F_OK) != 0) target = ToolsDir() + "/" + program;
+  // A probe or demo first: an older build may have left a copy in bin.
+  std::string target = ToolsDir() + "/" + program;
+  if (access(target.c_str(), F_OK) != 0) target = BinDir() + "/" + program;
   if (symlink(target.c_str(), host.c_str()) != 0)
     throw std::runtime_error("cannot link " + host + ": " + std::strerror(errno));
 }

@@ -89,8 +89,8 @@ class Workstation {
   std::optional<std::string> ReadFile(const std::string& dosPath) const;
   bool FileExists(const std::string& dosPath) const;
   void MakeDirectory(const std::string& dosPath) const;
-  // A symlink at dosPath to build/bin/<program>, or build/tools/<program> for a
-  // probe or demo.
+  // A symlink at dosPath to build/tools/<program> for a probe or demo, else to
+  // build/bin/<program>.
   void LinkProgram(const std::string& dosPath, const std::string& program) const;
   // Sets a key of workstation.ini (added to the section, created at the end if missing).
   void SetIni(const std::string& section, const std::string& key, const std::string& value) const;

@@ -8,6 +8,7 @@ header of the host's operating system, no header that reaches the host's files,
 console, environment, clock or threads, and calls none of <cstdio>'s file and
 console functions. Its tests (tests/, testing/ and fuzz/ folders) may use the
 host, and the test support in platform/testing/, but no other platform header.
+docs/architecture.md lists every public header, and no other.
 
     system_boundary_test.py SOURCE_DIR
 Prints each violation as FILE:LINE: reason, and fails when there is one.
@@ -113,6 +114,21 @@ def check_file(root, path):
     return [f"{relative_file}:{n}: {why}" for n, why in problems]
 
 
+def documented_header_problems(root):
+    """Public headers missing from docs/architecture.md's list, or listed but gone."""
+    with open(os.path.join(root, "docs", "architecture.md"), encoding="utf-8") as f:
+        text = f.read()
+    start = text.find("### The system's boundary")
+    end = text.find("\n#", start + 1)
+    if start < 0:
+        return ["docs/architecture.md: no section \"The system's boundary\""]
+    listed = set(re.findall(r"`(platform/[\w.]+\.h)`", text[start:end]))
+    present = {f"platform/{name}" for name in os.listdir(os.path.join(root, "platform")) if name.endswith(".h")}
+    problems = [f"docs/architecture.md: public header {h} is not listed" for h in sorted(present - listed)]
+    problems += [f"docs/architecture.md: lists {h}, which is not a public header" for h in sorted(listed - present)]
+    return problems
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__.strip().splitlines()[-3].strip())
@@ -122,12 +138,13 @@ def main():
     for path in system_files(root):
         checked += 1
         problems += check_file(root, path)
+    problems += documented_header_problems(root)
     for p in problems:
         print(p)
     if checked == 0:
         print(f"no system sources under {root}")
         return 1
-    print(f"{checked} files of the system checked, {len(problems)} reach past the platform's public headers")
+    print(f"{checked} files of the system checked, {len(problems)} problems")
     return 1 if problems else 0
 
 

@@ -8,7 +8,7 @@ const zdos_test::DosTree& Tree() {
     settings.clock = "2026-03-04T05:06:07";
     settings.shares = {"SRV\\VOL"};
     settings.directories = {"outside"};
-    settings.name = "dosfs-test";
+    settings.name = "files-test";
     return zdos_test::DosTree::Make(settings);
   }();
   return tree;

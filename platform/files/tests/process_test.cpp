@@ -68,7 +68,7 @@ ProbeRun Probe(const std::string& workstation, const std::vector<std::string>& a
 // The current drive and directories belong to the session: what a child
 // program changes, its parent sees.
 TEST(DosSession, ChildChangesTheSharedCurrentDirectory) {
-  char pattern[] = "/tmp/dosfs-session-XXXXXX";
+  char pattern[] = "/tmp/files-session-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   std::string root = pattern;
   std::filesystem::create_directories(root + "/C");
@@ -92,7 +92,7 @@ TEST(DosSession, ChildChangesTheSharedCurrentDirectory) {
 // Without a workstation or drive map, C: is the host's root and the current
 // directory the host's: a tool started from a shell works on the user's files.
 TEST(DosDefaultDrives, HostRootAndCurrentDirectory) {
-  char pattern[] = "/tmp/dosfs-host-XXXXXX";
+  char pattern[] = "/tmp/files-host-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   std::string dir = std::string(pattern) + "/Sub";
   std::filesystem::create_directories(dir);
@@ -108,7 +108,7 @@ TEST(DosDefaultDrives, HostRootAndCurrentDirectory) {
 
 // Country information comes from the workstation's [country] section.
 TEST(DosCountry, FromTheWorkstation) {
-  char pattern[] = "/tmp/dosfs-country-XXXXXX";
+  char pattern[] = "/tmp/files-country-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   std::string ws = pattern;
   std::filesystem::create_directories(ws + "/disks/C");
@@ -122,7 +122,7 @@ TEST(DosCountry, FromTheWorkstation) {
 }
 
 TEST(DosRedirector, ListPersistsAcrossPrograms) {
-  char pattern[] = "/tmp/dosfs-ws-XXXXXX";
+  char pattern[] = "/tmp/files-ws-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   std::string ws = pattern;
   std::filesystem::create_directories(ws + "/disks/C");
@@ -147,7 +147,7 @@ TEST(DosRedirector, ListPersistsAcrossPrograms) {
 // Sessions of one workstation change its list at the same time: each change
 // is made to the list as it stands, none is lost.
 TEST(DosRedirector, ConcurrentSessionsKeepEachOthersRedirections) {
-  char pattern[] = "/tmp/dosfs-ws-XXXXXX";
+  char pattern[] = "/tmp/files-ws-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   std::string ws = pattern;
   std::filesystem::create_directories(ws + "/disks/C");
