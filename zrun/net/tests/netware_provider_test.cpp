@@ -81,6 +81,9 @@ server = FS2
 [station WS4]
 client = netware
 node = 02608C000004
+[station WS5]
+client = netware
+node = 02608C000005
 )";
   std::string members;
   for (int i = 1; i <= 38; ++i) {
@@ -133,7 +136,7 @@ uint16_t ConnectionNumber(const char* server) {
 class NetWareProviderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* station : {"WS1", "WS2", "WS3", "WS4"}) Net().net.LogOutAll(station);
+    for (const char* station : {"WS1", "WS2", "WS3", "WS4", "WS5"}) Net().net.LogOutAll(station);
     dos::Redirection entry;
     while (dos::GetRedirection(0, entry) == dos::kOk) dos::CancelRedirection(entry.local);
     Station("WS1");
@@ -298,6 +301,8 @@ TEST_F(NetWareProviderTest, BroadcastRecipients) {
   ASSERT_EQ(nw::NWGetConnectionHandle("FS1", m01), nw::kSuccess);
   ASSERT_EQ(nw::SetBroadcastMode(m01, false), nw::kSuccess);
   const uint16_t m01Number = ConnectionNumber("FS1");
+  LogIn("WS5", "FS1", "M38");  // the last member: in the second segment of GROUP_MEMBERS
+  const uint16_t m38Number = ConnectionNumber("FS1");
   LogIn("WS3", "FS2", "BOB");
   LogIn("WS1", "FS1", "JOHN");
   LogIn("WS1", "FS2", "BOB");  // JOHN's station reaches FS2 too
@@ -311,13 +316,14 @@ TEST_F(NetWareProviderTest, BroadcastRecipients) {
   const std::string sent = (header + message).substr(0, 55);
   Report report;
   const std::string recipients = "[STAFF], anne ,fs2\\BOB,@" + std::to_string(m01Number) + ",NOBODY,[,@999";
-  EXPECT_EQ(BinderySendTo(message.c_str(), recipients.c_str(), RecordStatus, &report), 5);
+  EXPECT_EQ(BinderySendTo(message.c_str(), recipients.c_str(), RecordStatus, &report), 6);
   const std::string m01Text = std::to_string(m01Number);
   EXPECT_EQ(report.lines, (std::vector<std::string>{
                               // [STAFF]: the members in their order, the stale ID skipped.
                               "FS1 JOHN " + std::to_string(john) + " Complete",
                               "FS1 ANNE " + std::to_string(anne) + " Complete",
                               "FS1 M01 " + m01Text + " Not Sent",
+                              "FS1 M38 " + std::to_string(m38Number) + " Complete",
                               "FS1 ANNE " + std::to_string(anne) + " Complete",
                               // Sent through FS2: the report names FS2.
                               "FS2 BOB 1 Complete",
