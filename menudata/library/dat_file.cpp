@@ -97,7 +97,8 @@ bool MenuBlock::read(eistream& in) {
   while (in.good() && !in.AtEnd() && in.peek() > fmt::kMenuRecord)
     if (!SkipRecord(in)) break;
   const size_t length = (in.AtEnd() || in.good() ? in.tellg() : start) - start;
-  in.seekg(long(start), eistream::beg);
+  // Back by a relative move, so that a deciphering stream's key positions follow.
+  in.seekg(long(start) - long(in.tellg()), eistream::cur);
   pMenu.reset();
   FreeBlock();
   uBlockLen = 0;
