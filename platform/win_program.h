@@ -82,6 +82,9 @@ bool WriteWindowDump(const std::string& hostPath);
 
 // Discards every unlocked discardable global block now.
 void DiscardAllDiscardable();
+// While on, every global allocation and reallocation first discards every
+// unlocked discardable block, as a system short of memory would.
+void DiscardOnEveryAllocation(bool on);
 // The n-th global allocation from now on fails (1 = the next); 0 switches off.
 void FailGlobalAllocation(int nth);
 // Draws the windows into the screen (the terminal shows it at the next key poll).

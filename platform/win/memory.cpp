@@ -23,6 +23,7 @@ struct Heap {
   std::map<HANDLE, Block> blocks;
   HANDLE next = 0x1000;
   int failCountdown = 0;
+  bool discardEveryAllocation = false;
 };
 
 Heap& GlobalHeap() {
@@ -76,7 +77,10 @@ Block* FindBlock(Heap& heap, HANDLE h) {
 
 }  // namespace
 
-HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) { return Alloc(GlobalHeap(), flags, bytes); }
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
+  if (GlobalHeap().discardEveryAllocation) DiscardAllDiscardable();
+  return Alloc(GlobalHeap(), flags, bytes);
+}
 
 HGLOBAL GlobalReAlloc(HGLOBAL block, DWORD bytes, UINT flags) {
   Block* b = FindBlock(GlobalHeap(), block);
@@ -90,6 +94,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL block, DWORD bytes, UINT flags) {
     b->bytes.reset();
     return block;
   }
+  if (GlobalHeap().discardEveryAllocation) DiscardAllDiscardable();
   if (FailThisOne(GlobalHeap())) return 0;
   if (bytes > 16u * 1024 * 1024) return 0;
   auto fresh = NewBytes(bytes);
@@ -165,6 +170,8 @@ void DiscardAllDiscardable() {
   for (auto& [h, b] : GlobalHeap().blocks)
     if ((b.flags & GMEM_DISCARDABLE) && b.locks == 0) b.bytes.reset();
 }
+
+void DiscardOnEveryAllocation(bool on) { GlobalHeap().discardEveryAllocation = on; }
 
 void FailGlobalAllocation(int nth) { GlobalHeap().failCountdown = nth > 0 ? nth : 0; }
 

@@ -73,4 +73,17 @@ TEST(GlobalMemory, TheNthAllocationFails) {
   GlobalFree(third);
 }
 
+TEST(GlobalMemory, DiscardOnEveryAllocationDropsUnlockedDiscardableBlocksFirst) {
+  HGLOBAL lost = GlobalAlloc(GMEM_MOVEABLE | GMEM_DISCARDABLE, 16);
+  HGLOBAL held = GlobalAlloc(GMEM_MOVEABLE | GMEM_DISCARDABLE, 16);
+  GlobalLock(held);
+  DiscardOnEveryAllocation(true);
+  HGLOBAL next = GlobalAlloc(GMEM_MOVEABLE, 8);
+  DiscardOnEveryAllocation(false);
+  EXPECT_EQ(GlobalFlags(lost) & GMEM_DISCARDED, GMEM_DISCARDED);
+  EXPECT_EQ(GlobalFlags(held) & GMEM_DISCARDED, 0u);
+  GlobalUnlock(held);
+  for (HGLOBAL h : {lost, held, next}) GlobalFree(h);
+}
+
 }  // namespace
