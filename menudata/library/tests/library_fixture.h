@@ -16,7 +16,7 @@
 namespace menudata_test {
 
 inline const zdos_test::DosTree& Tree() {
-  static const zdos_test::DosTree& tree = [] -> const zdos_test::DosTree& {
+  static const zdos_test::DosTree& tree = []() -> const zdos_test::DosTree& {
     zdos_test::DosTreeSettings settings;
     settings.clock = "1995-06-15T13:45:07";
     settings.name = "menudata";
