@@ -1,6 +1,7 @@
 // The example workstation booted as scripts/example.sh boots it without a
-// terminal: AUTOEXEC.BAT compiles the example menus, decompiles one back and
-// runs the user's session, driven by the example key script.
+// terminal: AUTOEXEC.BAT links drive G: to the office server, compiles the
+// example menus, decompiles one back and runs the user's session, driven by
+// the example key script.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +41,12 @@ TEST(ExampleWorkstation, BootRunsTheMenuJobAndTheUserSession) {
   EXPECT_TRUE(r.screen.Contains("ZAVEL_M:")) << r.screen.Text();
   EXPECT_TRUE(r.screen.Contains("ZAVEL_X:")) << r.screen.Text();
   EXPECT_TRUE(r.screen.Contains("Ready.")) << r.screen.Text();
+
+  // LINK linked G: and put it on the search path for the session, and took
+  // both away at the end.
+  EXPECT_FALSE(r.screen.Contains("could not be linked")) << r.screen.Text();
+  EXPECT_FALSE(r.screen.Contains("Bad command or file name")) << r.screen.Text();
+  EXPECT_EQ(zdos_test::ReadHostFile(ws.Dir() + "/state/redirections"), "");
 }
 
 }  // namespace

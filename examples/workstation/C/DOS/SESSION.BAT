@@ -1,10 +1,14 @@
 @ECHO OFF
 REM The session job of the example workstation.
+REM 0. The office server: drive G: is linked to FS1's PUBLIC directory and
+REM    put on the search path for the session.
+F:\PUBLIC\LINK.EXE INS G: FS1/SYS:PUBLIC -S
+IF ERRORLEVEL 1 GOTO NOLINK
 REM 1. The administrator's menus: compile every source, then turn one back
 REM    into source (UTILS.SRC is kept as UTILS.BAK).
-F:\PUBLIC\MENUCOMP.EXE F:\MENUS\*.SRC
+MENUCOMP F:\MENUS\*.SRC
 IF ERRORLEVEL 1 GOTO MENUFAIL
-F:\PUBLIC\MENUDCMP.EXE F:\MENUS\UTILS.DAT
+MENUDCMP F:\MENUS\UTILS.DAT
 GOTO PROFILE
 :MENUFAIL
 ECHO The menus did not compile.
@@ -18,7 +22,7 @@ SET Z_GROUPS=STAFF
 SET Z_CONFIG=F:\PUBLIC\CFG\
 SET Z_FILEDIR=C:\TEMP\
 SET Z_SERVER=FS1
-F:\PUBLIC\ZAVEL_P.EXE
+ZAVEL_P
 IF ERRORLEVEL 1 GOTO FAILED
 CLS
 ECHO Starting the session that ZAVEL_P wrote to C:\TEMP\ZAVEL_O.BAT ...
@@ -27,3 +31,9 @@ GOTO END
 :FAILED
 ECHO The profile program ended without a session.
 :END
+REM 3. The session is over: drive G: goes, and with it G:. on the search path.
+F:\PUBLIC\LINK.EXE DEL G:
+GOTO DONE
+:NOLINK
+ECHO Drive G: could not be linked to the office server.
+:DONE
