@@ -20,20 +20,24 @@ class EnvironmentList {
  public:
   explicit EnvironmentList(std::span<uint8_t> block) : block_(block) {}
 
-  // The entry named `wanted` (already trimmed and upper-cased).
+  // The first entry named `wanted` (already trimmed and upper-cased).
   std::optional<EntrySpan> Find(std::string_view wanted) const {
-    size_t pos = 0;
-    while (pos < block_.size() && block_[pos] != 0) {
-      EntrySpan entry{pos, pos};
-      while (entry.nul < block_.size() && block_[entry.nul] != 0) ++entry.nul;
-      const std::string_view text = Text(entry);
-      const size_t equals = text.find('=');
-      if (equals != std::string_view::npos &&
-          zrun::EqualsIgnoreCase(zrun::TrimmedView(text.substr(0, equals)), wanted))
-        return entry;
-      pos = entry.nul + 1;
-    }
-    return std::nullopt;
+    std::optional<EntrySpan> found;
+    ForEachNamed(wanted, [&](const EntrySpan& entry) {
+      found = entry;
+      return false;
+    });
+    return found;
+  }
+
+  // The bytes that the entries named `wanted` take, their NULs included.
+  size_t BytesNamed(std::string_view wanted) const {
+    size_t bytes = 0;
+    ForEachNamed(wanted, [&](const EntrySpan& entry) {
+      bytes += entry.nul + 1 - entry.start;
+      return true;
+    });
+    return bytes;
   }
 
   // The offset of the NUL that ends the list, where a new entry goes; the
@@ -58,10 +62,28 @@ class EnvironmentList {
     // The entries after it, with the list's ending NUL, move down over it.
     const size_t moved = std::min(end + 1, block_.size()) - next;
     std::memmove(block_.data() + entry.start, block_.data() + next, moved);
-    if (end >= block_.size()) WriteNul(entry.start + moved);
+    if (end >= block_.size()) {  // the list ran to the block's end: it ends here now
+      WriteNul(entry.start + moved);
+      WriteNul(entry.start + moved + 1);
+    }
   }
 
  private:
+  // Calls `visit` for each entry named `wanted` while it answers true.
+  template <typename Visit>
+  void ForEachNamed(std::string_view wanted, Visit&& visit) const {
+    size_t pos = 0;
+    while (pos < block_.size() && block_[pos] != 0) {
+      EntrySpan entry{pos, pos};
+      while (entry.nul < block_.size() && block_[entry.nul] != 0) ++entry.nul;
+      const std::string_view text = Text(entry);
+      const size_t equals = text.find('=');
+      if (equals != std::string_view::npos &&
+          zrun::EqualsIgnoreCase(zrun::TrimmedView(text.substr(0, equals)), wanted) && !visit(entry))
+        return;
+      pos = entry.nul + 1;
+    }
+  }
   std::string_view Text(const EntrySpan& entry) const {
     return {reinterpret_cast<const char*>(block_.data()) + entry.start, entry.nul - entry.start};
   }
@@ -90,10 +112,13 @@ std::string RootSearchPath(std::span<uint8_t> block) {
 }  // namespace
 
 int EnvironmentBlockDelete(std::span<uint8_t> block, std::string_view name) {
+  const std::string wanted = NormalisedName(name);
   EnvironmentList list(block);
-  const std::optional<EntrySpan> entry = list.Find(NormalisedName(name));
+  // Every entry of the name goes: a second one would otherwise be found
+  // in its place.
+  std::optional<EntrySpan> entry = list.Find(wanted);
   if (!entry) return -1;
-  list.Remove(*entry);
+  for (; entry; entry = list.Find(wanted)) list.Remove(*entry);
   return 0;
 }
 
@@ -101,15 +126,14 @@ int EnvironmentBlockSet(std::span<uint8_t> block, std::string_view name, std::st
   const std::string wanted = NormalisedName(name);
   if (wanted.empty() || wanted.find('=') != std::string::npos) return -1;
   EnvironmentList list(block);
-  const std::optional<EntrySpan> old = list.Find(wanted);
   const size_t end = list.End();
   if (end >= block.size()) return -1;  // no room: the list fills the block
   // Where the new entry starts once the old one is gone; it needs its own NUL
   // and the list's ending NUL after it. Checked before anything is deleted.
-  const size_t start = end - (old ? old->nul + 1 - old->start : 0);
+  const size_t start = end - list.BytesNamed(wanted);
   const std::string text = wanted + "=" + std::string(value);
   if (start + text.size() + 2 > block.size()) return -1;
-  if (old) list.Remove(*old);
+  EnvironmentBlockDelete(block, wanted);
   std::memcpy(block.data() + start, text.data(), text.size());
   block[start + text.size()] = 0;
   block[start + text.size() + 1] = 0;

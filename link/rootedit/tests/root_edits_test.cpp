@@ -41,7 +41,11 @@ TEST(RootEdits, DeleteTable) {
       {"ONLY=1\0\0"s, "only", 0, "\0\0LY=1\0\0##"s},                // only: the list is empty
       {"A=1\0B=2\0\0"s, "AB", -1, "A=1\0B=2\0\0##"s},                // not found: untouched
       {"\0\0"s, "A", -1, "\0\0##"s},                                  // empty block
-      {" a =1\0B=2\0\0"s, "A", 0, "B=2\0\0\0B=2\0\0##"s},              // the entry's name is trimmed too
+      {" a =1\0B=2\0\0"s, "A", 0, "B=2\0\0\0B=2\0\0##"s},            // the entry's name is trimmed too
+      // Every entry of the name goes, so that none is found in its place.
+      {"A=1\0B=2\0a=3\0\0"s, "A", 0, "B=2\0\0\0" "3\0\0=3\0\0##"s},
+      // A list that runs to the block's end without its NULs ends properly.
+      {"A=1\0B=2\0C=33"s, "a", 0, "B=2\0C=33##\0\0##"s},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> block = Block(c.list, c.list.size() + 2);
@@ -62,6 +66,8 @@ TEST(RootEdits, SetTable) {
       // A new entry goes last; an existing one leaves its place and becomes the last.
       {"A=1\0B=2\0\0"s, 16, "c", "x", 0, "A=1\0B=2\0C=x\0\0"s},
       {"A=1\0B=2\0\0"s, 16, " a ", "9", 0, "B=2\0A=9\0\0"s},
+      // A name listed twice ends up once, and the fit counts both.
+      {"A=1\0B=2\0a=3\0\0"s, 14, "A", "12345", 0, "B=2\0A=12345\0\0"s},
       // Values are stored as given, blanks and case included.
       {"A=1\0\0"s, 24, "Z_LOGIN", " jdoe ", 0, "A=1\0Z_LOGIN= jdoe \0\0"s},
       // An empty list gains an entry that can be read: it starts at the first byte.
