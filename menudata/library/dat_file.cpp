@@ -66,8 +66,7 @@ MenuBlock::~MenuBlock() { FreeBlock(); }
 
 void MenuBlock::FreeBlock() {
   if (!hBlock) return;
-  if (locked_) win::GlobalUnlock(hBlock);
-  locked_ = false;
+  for (; locks_ > 0; --locks_) win::GlobalUnlock(hBlock);
   win::GlobalFree(hBlock);
   hBlock = 0;
 }
@@ -160,14 +159,14 @@ int MenuBlock::LockBlock() {
     if (!read(iMenu)) return 0;
   }
   if (!win::GlobalLock(hBlock)) return 0;
-  locked_ = true;
+  ++locks_;
   return 1;
 }
 
 int MenuBlock::UnlockBlock() {
-  if (hBlock && locked_) {
+  if (hBlock && locks_ > 0) {
     win::GlobalUnlock(hBlock);
-    locked_ = false;
+    --locks_;
   }
   return 1;
 }

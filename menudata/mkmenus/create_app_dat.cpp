@@ -1,6 +1,7 @@
 #include "menudata/mkmenus/create_app_dat.h"
 
 #include <cctype>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -16,7 +17,14 @@ using namespace menudata;
 
 constexpr int kSurfaceAll = 0x20;
 constexpr int kSurfaceWindows = 0x24;
+constexpr size_t kFileNameField = 13;
 constexpr const char* kOtherWindows = "Other Windows Applications";
+
+// The program file name: at most the 13 bytes of its field, NUL-ended or not.
+std::string FileName(const char* record) {
+  const char* name = GETFILE(record);
+  return std::string(name, strnlen(name, kFileNameField));
+}
 
 std::string Upper(std::string text) {
   for (char& c : text) c = char(std::toupper(uint8_t(c)));
@@ -114,12 +122,12 @@ int16_t CREATEAPPDAT(win::HWND, const char* const* apps, const char* iconDir, in
     std::string path = dir.size() > 2 ? dir.substr(2) : std::string("\\");
     if (path.size() > 1 && path.back() == '\\') path.pop_back();
     item->add(std::make_unique<Exec>("cd " + path));
-    item->add(std::make_unique<Exec>(GETFILE(record)));
+    item->add(std::make_unique<Exec>(FileName(record)));
     const std::string iconName = GETICON(record);
     if (!iconName.empty()) {
       item->SetIconText(iconLibrary + menuName + "," + iconName);
     } else if (ISWINDOWS(record)) {
-      item->SetIconText(dir + GETFILE(record));
+      item->SetIconText(dir + FileName(record));
     }
     if (ISWINDOWS(record)) {
       item->SetSurface(kSurfaceWindows);

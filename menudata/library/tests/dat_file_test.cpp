@@ -228,6 +228,9 @@ TEST(DatFile, BlockStatesAndReReadsFromTheFileJustWritten) {
 
   ASSERT_EQ(file.write(dir + "\\NEW.DAT"), 0);
   EXPECT_TRUE(Discardable(printers));
+  // Every block the write made resident is unlocked again, so the system may drop it.
+  for (size_t i = 0; i < file.BlockCount(); ++i)
+    EXPECT_EQ(win::GlobalFlags(file.Block(i).Handle()) & win::GMEM_LOCKCOUNT, 0u) << i;
   EXPECT_EQ(file.GetFileName(), dir + "\\NEW.DAT");
   ASSERT_EQ(dos::Delete(dir + "\\MAIN.DAT"), 0);
   win::DiscardAllDiscardable();
