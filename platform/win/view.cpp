@@ -109,9 +109,8 @@ void DrawStatic(const Window& w, const Cells& c, uint8_t face) {
     return;
   }
   // Words wrapped onto the rows the control has.
-  std::string text = (w.style & SS_NOPREFIX) ? w.text : w.text;
   std::vector<std::string> lines;
-  std::string rest = text;
+  std::string rest = w.text;
   while (!rest.empty() && int(lines.size()) < c.rows) {
     std::string plain = (w.style & SS_NOPREFIX) ? rest : StripMnemonic(rest);
     if (int(plain.size()) <= c.columns || int(lines.size()) == c.rows - 1) {
@@ -158,14 +157,15 @@ void DrawButton(const Window& w, const Cells& c, bool focus, bool isDefault, uin
   PutLabel(row, c.column + 4, w.text, attribute, std::min(c.columns - 4, LabelWidth(w.text)), true);
 }
 
-void DrawEdit(const Window& w, const Cells& c, bool focus, Caret& caret, uint8_t face) {
-  (void)face;
+void DrawEdit(Window& w, const Cells& c, bool focus, Caret& caret, uint8_t face) {
   std::string shown = (w.style & ES_PASSWORD) ? std::string(w.text.size(), w.passwordChar) : w.text;
   int width = c.columns;
+  // The field keeps its scroll between drawings, so that the caret moves
+  // inside the field before the text scrolls.
   int scroll = std::clamp(w.scroll, 0, std::max(0, int(shown.size())));
   if (w.caret < scroll) scroll = w.caret;
   if (w.caret >= scroll + width) scroll = w.caret - width + 1;
-  const_cast<Window&>(w).scroll = scroll;
+  w.scroll = scroll;
   int a = std::min(w.selStart, w.selEnd), b = std::max(w.selStart, w.selEnd);
   int row = c.row + (c.rows - 1) / 2;
   for (int x = 0; x < width; ++x) {
@@ -210,7 +210,7 @@ void DrawCombo(const Window& w, const Cells& c, bool focus, uint8_t face) {
 
 void DrawChildren(const Window& parent, bool parentEnabled, Caret& caret) {
   for (HWND h : parent.children) {
-    const Window* w = Find(h);
+    Window* w = Find(h);
     if (!w || !(w->style & WS_VISIBLE)) continue;
     Cells c = CellsOf(w->rect);
     bool enabled = parentEnabled && !(w->style & WS_DISABLED);
@@ -218,14 +218,9 @@ void DrawChildren(const Window& parent, bool parentEnabled, Caret& caret) {
     bool focus = GetFocus() == h;
     switch (w->kind) {
       case ControlKind::kStatic: DrawStatic(*w, c, face); break;
-      case ControlKind::kButton: {
-        Window* dialog = Find(w->parent);
-        bool isDefault = (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON ||
-                         (dialog && dialog->kind == ControlKind::kDialog && dialog->defaultId == w->id &&
-                          (w->style & BS_TYPEMASK) == BS_PUSHBUTTON && false);
-        DrawButton(*w, c, focus, isDefault, face);
+      case ControlKind::kButton:
+        DrawButton(*w, c, focus, (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON, face);
         break;
-      }
       case ControlKind::kEdit: DrawEdit(*w, c, focus, caret, face); break;
       case ControlKind::kListBox: DrawList(*w, c, focus, face); break;
       case ControlKind::kComboBox: DrawCombo(*w, c, focus, face); break;
