@@ -90,6 +90,14 @@ std::optional<std::string> VolumeDirectory(std::string_view text) {
   return dir;
 }
 
+std::optional<ObjectKind> KindOfWord(std::string_view word) {
+  if (EqualsIgnoreCase(word, "user")) return ObjectKind::kUser;
+  if (EqualsIgnoreCase(word, "group")) return ObjectKind::kGroup;
+  if (EqualsIgnoreCase(word, "queue")) return ObjectKind::kQueue;
+  if (EqualsIgnoreCase(word, "printserver")) return ObjectKind::kPrintServer;
+  return std::nullopt;
+}
+
 const char* KindWord(ObjectKind kind) {
   switch (kind) {
     case ObjectKind::kUser: return "user";
@@ -152,11 +160,22 @@ uint64_t ObjectHash(std::string_view server, ObjectKind kind, std::string_view n
 }  // namespace
 
 std::optional<Description> Description::Parse(std::string_view text, const std::string& base, std::string& error) {
+  return Read(std::string(text), base, error, false);
+}
+
+std::optional<Description> Description::Index(std::string text, const std::string& base, std::string& error) {
+  return Read(std::move(text), base, error, true);
+}
+
+std::optional<Description> Description::Read(std::string text, const std::string& base, std::string& error,
+                                             bool index) {
   error.clear();
   Description d;
-  d.text_ = std::string(text);
+  d.text_ = std::move(text);
   std::string_view all = d.text_;
-  d.objects_.reserve(size_t(std::count(all.begin(), all.end(), '[')));
+  d.complete_ = !index;
+  if (index) d.headers_.reserve(size_t(std::count(all.begin(), all.end(), '[')));
+  else d.objects_.reserve(size_t(std::count(all.begin(), all.end(), '[')));
   auto problem = [&](int line, const std::string& what) {
     error += "line " + std::to_string(line) + ": " + what + "\n";
   };
@@ -167,19 +186,32 @@ std::optional<Description> Description::Parse(std::string_view text, const std::
 
   std::vector<PendingSection> pending;
   // The section being read: a server, an object, or a pending one (-1: none).
-  enum class Current { kNone, kServer, kObject, kPending, kBroken } current = Current::kNone;
+  enum class Current { kNone, kServer, kObject, kPending, kBroken, kIndexed } current = Current::kNone;
   std::string currentType;
   std::vector<std::pair<std::string, int>> objectServers;  // server names as written, checked at the end
+  std::vector<std::pair<std::string, int>> lateServers;    // indexed: servers not described before their objects
   int lineNumber = 0, sectionIndex = -1;
   size_t at = 0;
   while (at < all.size()) {
     size_t end = all.find('\n', at);
     if (end == std::string_view::npos) end = all.size();
+    ++lineNumber;
+    if (current == Current::kIndexed) {  // an object's keys: only the next header matters here
+      size_t first = at;
+      while (first < end && (all[first] == ' ' || all[first] == '\t')) ++first;
+      if (first == end || all[first] != '[') {
+        at = end + 1;
+        continue;
+      }
+    }
     std::string_view line = Trimmed(all.substr(at, end - at));
     at = end + 1;
-    ++lineNumber;
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[') {
+      if (current == Current::kIndexed) {
+        Header& h = d.headers_.back();
+        h.bodyLength = uint32_t(size_t(line.data() - all.data()) - h.bodyAt);
+      }
       ++sectionIndex;
       current = Current::kBroken;
       if (line.back() != ']') {
@@ -188,6 +220,26 @@ std::optional<Description> Description::Parse(std::string_view text, const std::
       }
       std::string_view inner = Trimmed(line.substr(1, line.size() - 2));
       size_t blank = inner.find_first_of(" \t");
+      if (index && blank != std::string_view::npos) {
+        // An object's header: only where it is, without a copy of anything.
+        std::optional<ObjectKind> kind = KindOfWord(inner.substr(0, blank));
+        std::string_view written = Trimmed(inner.substr(blank));
+        size_t slash = written.find('/');
+        if (kind && slash != std::string_view::npos && slash > 0 && IsValidName(written.substr(slash + 1))) {
+          Header h;
+          h.at = uint32_t(written.data() - all.data());
+          h.length = uint32_t(written.size());
+          h.bodyAt = uint32_t(std::min(end + 1, all.size()));
+          h.bodyLength = uint32_t(all.size() - h.bodyAt);
+          h.kind = *kind;
+          h.id = kFirstObjectId + uint32_t(sectionIndex);
+          d.headers_.push_back(h);
+          if (!d.FindServer(written.substr(0, slash)))
+            lateServers.emplace_back(AsciiUpper(std::string(written.substr(0, slash))), lineNumber);
+          current = Current::kIndexed;
+          continue;
+        }
+      }
       std::string type = AsciiLower(std::string(inner.substr(0, blank)));
       std::string name = blank == std::string_view::npos ? "" : AsciiUpper(std::string(Trimmed(inner.substr(blank))));
       currentType = type;
@@ -215,6 +267,24 @@ std::optional<Description> Description::Parse(std::string_view text, const std::
         size_t slash = name.find('/');
         if (slash == std::string::npos) {
           problem(lineNumber, "[" + type + " " + name + "] names no described server (SERVER/NAME)");
+          continue;
+        }
+        if (index) {
+          std::string_view written = Trimmed(inner.substr(blank));
+          if (!IsValidName(std::string_view(name).substr(slash + 1))) {
+            problem(lineNumber, "\"" + name.substr(slash + 1) + "\" is no object name");
+            continue;
+          }
+          Header h;
+          h.at = uint32_t(written.data() - all.data());
+          h.length = uint32_t(written.size());
+          h.bodyAt = uint32_t(std::min(end + 1, all.size()));
+          h.bodyLength = uint32_t(all.size() - h.bodyAt);
+          h.kind = object.kind;
+          h.id = kFirstObjectId + uint32_t(sectionIndex);
+          d.headers_.push_back(h);
+          if (!d.FindServer(std::string_view(name).substr(0, slash))) lateServers.emplace_back(name.substr(0, slash), lineNumber);
+          current = Current::kIndexed;
           continue;
         }
         object.server = name.substr(0, slash);
@@ -294,6 +364,7 @@ std::optional<Description> Description::Parse(std::string_view text, const std::
     if (!ok) problem(lineNumber, "bad value \"" + std::string(value) + "\" for " + key);
   }
 
+  objectServers.insert(objectServers.end(), lateServers.begin(), lateServers.end());
   for (const auto& [server, line] : objectServers)
     if (!d.FindServer(server)) problem(line, "an object of " + server + ", which names no described server (SERVER/NAME)");
 
@@ -401,6 +472,7 @@ std::optional<Description> Description::Parse(std::string_view text, const std::
     }
   }
 
+  if (index) d.made_.resize(d.headers_.size());
   // An object described twice: equal hashes first, then the names themselves.
   std::vector<std::pair<uint64_t, size_t>> hashes;
   hashes.reserve(d.objects_.size());
@@ -452,9 +524,81 @@ const Object* Description::FindObject(std::string_view server, ObjectKind kind, 
     return nullptr;
   }
   std::string upper = AsciiUpper(std::string(name));
+  if (!complete_) {
+    std::string wanted = s->name + "/" + upper;
+    for (size_t i = 0; i < headers_.size(); ++i) {
+      const Header& h = headers_[i];
+      if (h.kind == kind && h.length == wanted.size() &&
+          EqualsIgnoreCase(std::string_view(text_).substr(h.at, h.length), wanted))
+        return &Made(i);
+    }
+    return nullptr;
+  }
   for (const Object& o : objects_)
     if (o.name.size() == upper.size() && o.kind == kind && o.name == upper && o.server == s->name) return &o;
   return nullptr;
+}
+
+const Object& Description::Made(size_t header) const {
+  std::unique_ptr<Object>& made = made_[header];
+  if (made) return *made;
+  const Header& h = headers_[header];
+  made = std::make_unique<Object>();
+  std::string written = AsciiUpper(std::string(std::string_view(text_).substr(h.at, h.length)));
+  size_t slash = written.find('/');
+  made->kind = h.kind;
+  made->server = written.substr(0, slash);
+  made->name = written.substr(slash + 1);
+  made->id = h.id;
+  // The list key of its kind: the first one whose items are all names.
+  const char* listKey = h.kind == ObjectKind::kUser ? "groups" : h.kind == ObjectKind::kGroup ? "members" : nullptr;
+  std::string_view body = std::string_view(text_).substr(h.bodyAt, h.bodyLength);
+  while (listKey && !body.empty()) {
+    size_t end = body.find('\n');
+    std::string_view line = Trimmed(body.substr(0, end));
+    body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos || !EqualsIgnoreCase(Trimmed(line.substr(0, eq)), listKey)) continue;
+    std::string_view value = Trimmed(line.substr(eq + 1));
+    bool ok = true;
+    ForEachItem(value, [&](std::string_view item) {
+      uint32_t id = 0;
+      ok = ok && (item[0] == '#' && h.kind == ObjectKind::kGroup ? ParseNumber(item.substr(1), id, 16) && id != 0
+                                                                  : IsValidName(item));
+    });
+    if (ok) {
+      made->listAt = uint32_t(value.data() - text_.data());
+      made->listLength = uint32_t(value.size());
+    }
+    break;
+  }
+  return *made;
+}
+
+const std::vector<Object>& Description::Objects() const {
+  if (!complete_) {
+    objects_.clear();
+    objects_.reserve(headers_.size());
+    for (size_t i = 0; i < headers_.size(); ++i) objects_.push_back(Made(i));
+    complete_ = true;
+  }
+  return objects_;
+}
+
+template <typename F>
+void Description::ForEachObject(ObjectKind kind, const std::string& server, F f) const {
+  if (!complete_) {
+    for (size_t i = 0; i < headers_.size(); ++i) {
+      const Header& h = headers_[i];
+      if (h.kind != kind || h.length <= server.size() || text_[h.at + server.size()] != '/' ||
+          !EqualsIgnoreCase(std::string_view(text_).substr(h.at, server.size()), server))
+        continue;
+      f(Made(i));
+    }
+    return;
+  }
+  for (const Object& o : objects_)
+    if (o.kind == kind && o.server == server) f(o);
 }
 
 const Object* Description::ObjectById(std::string_view server, uint32_t id) const {
@@ -462,6 +606,12 @@ const Object* Description::ObjectById(std::string_view server, uint32_t id) cons
   if (!s) return nullptr;
   for (const Object& o : serverObjects_)
     if (o.id == id) return &o;
+  if (!complete_) {
+    auto h = std::lower_bound(headers_.begin(), headers_.end(), id, [](const Header& x, uint32_t v) { return x.id < v; });
+    if (h == headers_.end() || h->id != id) return nullptr;
+    const Object& o = Made(size_t(h - headers_.begin()));
+    return o.server == s->name ? &o : nullptr;
+  }
   auto it = std::lower_bound(objects_.begin(), objects_.end(), id, [](const Object& o, uint32_t v) { return o.id < v; });
   return it != objects_.end() && it->id == id && it->server == s->name ? &*it : nullptr;
 }
@@ -494,20 +644,18 @@ std::vector<uint32_t> Description::GroupsOf(const Object& user) const {
   for (const std::string& g : ListOf(user))
     if (const Object* group = FindObject(user.server, ObjectKind::kGroup, g)) AddOnce(ids, group->id);
   std::string_view text = text_;
-  for (const Object& o : objects_)
-    if (o.kind == ObjectKind::kGroup && o.listLength && o.server == user.server &&
-        ListNames(text.substr(o.listAt, o.listLength), user.name))
-      AddOnce(ids, o.id);
+  ForEachObject(ObjectKind::kGroup, user.server, [&](const Object& o) {
+    if (o.listLength && ListNames(text.substr(o.listAt, o.listLength), user.name)) AddOnce(ids, o.id);
+  });
   return ids;
 }
 
 std::vector<uint32_t> Description::MembersOf(const Object& group) const {
   std::vector<uint32_t> ids;
   std::string_view text = text_;
-  for (const Object& o : objects_)
-    if (o.kind == ObjectKind::kUser && o.listLength && o.server == group.server &&
-        ListNames(text.substr(o.listAt, o.listLength), group.name))
-      AddOnce(ids, o.id);
+  ForEachObject(ObjectKind::kUser, group.server, [&](const Object& o) {
+    if (o.listLength && ListNames(text.substr(o.listAt, o.listLength), group.name)) AddOnce(ids, o.id);
+  });
   for (const std::string& m : ListOf(group)) {
     if (m[0] == '#') {
       uint32_t id = 0;

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,10 +96,17 @@ class Description {
   // taken from. Returns nothing, with one line per problem in `error`, when
   // the text is not a valid description.
   static std::optional<Description> Parse(std::string_view text, const std::string& base, std::string& error);
+  // The same for a station's programs, each of which reads the description
+  // once: servers, volumes and stations are read whole, objects are found by
+  // their section headers and read when they are asked for. A description
+  // may pass here that Parse refuses in an object's keys (znet create checks
+  // it whole before it is installed); such a key is then not seen.
+  static std::optional<Description> Index(std::string text, const std::string& base, std::string& error);
 
   const std::vector<Server>& Servers() const { return servers_; }
   const std::vector<Station>& Stations() const { return stations_; }
-  const std::vector<Object>& Objects() const { return objects_; }
+  // Every object, in ID order (an indexed description reads them all now).
+  const std::vector<Object>& Objects() const;
 
   const Server* FindServer(std::string_view name) const;
   const Station* FindStation(std::string_view name) const;
@@ -112,13 +120,30 @@ class Description {
   std::vector<uint32_t> MembersOf(const Object& group) const;
 
  private:
+  static std::optional<Description> Read(std::string text, const std::string& base, std::string& error, bool index);
   // The names of an object's list, upper-cased.
   std::vector<std::string> ListOf(const Object& object) const;
+  // Calls f(object) for each object of a kind in a server's bindery.
+  template <typename F>
+  void ForEachObject(ObjectKind kind, const std::string& server, F f) const;
+
+  // An object section of an indexed description: where its "SERVER/NAME" and
+  // its keys are in the text.
+  struct Header {
+    uint32_t at = 0, length = 0;
+    uint32_t bodyAt = 0, bodyLength = 0;
+    ObjectKind kind = ObjectKind::kUser;
+    uint32_t id = 0;
+  };
+  const Object& Made(size_t header) const;
 
   std::string text_;  // the description, which the objects' lists point into
   std::vector<Server> servers_;
   std::vector<Station> stations_;
-  std::vector<Object> objects_;  // in ID order; the servers' file-server objects are not here
+  std::vector<Header> headers_;                          // indexed: every object section
+  mutable std::vector<std::unique_ptr<Object>> made_;    // indexed: the objects read so far, by header
+  mutable std::vector<Object> objects_;  // in ID order (indexed: once every object was read)
+  mutable bool complete_ = true;         // objects_ holds every object
   std::vector<Object> serverObjects_;
 };
 

@@ -48,7 +48,7 @@ std::unique_ptr<Network> Network::Open(const std::string& directory, std::string
     error = path + ": no network description";
     return nullptr;
   }
-  std::optional<Description> d = Description::Parse(text, directory, error);
+  std::optional<Description> d = Description::Index(std::move(text), directory, error);
   if (!d) {
     error = path + ":\n" + error;
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,13 +27,15 @@ class LockFile {
     fd_ = host::Open(path, O_RDWR | O_CREAT | O_CLOEXEC, mode);
     if (fd_ < 0) return errno;
     // Poll with a growing pause: a blocking flock cannot be given a deadline.
+    // The pause stays short, so that a waiter is not starved by a holder that
+    // takes the lock again at once.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::chrono::microseconds pause(50);
+    std::chrono::microseconds pause(20);
     while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       if (errno != EWOULDBLOCK && errno != EINTR) return errno;
       if (std::chrono::steady_clock::now() >= deadline) return ETIMEDOUT;
       std::this_thread::sleep_for(pause);
-      if (pause < std::chrono::milliseconds(5)) pause *= 2;
+      if (pause < std::chrono::microseconds(400)) pause *= 2;
     }
     return 0;
   }
@@ -45,6 +48,8 @@ int ReadWhole(const std::string& path, std::string& content) {
   content.clear();
   int fd = host::Open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? 0 : errno;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(size_t(st.st_size));
   char buffer[16384];
   int error = 0;
   for (;;) {

@@ -18,6 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (d->ObjectById(o.server, o.id) != &o) __builtin_trap();
     }
   }
+  if (auto d = zdos::net::Description::Index(text, "/net", error)) {
+    for (const auto& s : d->Servers())
+      for (const char* name : {"A", "JOHN", "STAFF"})
+        for (auto kind : {zdos::net::ObjectKind::kUser, zdos::net::ObjectKind::kGroup})
+          if (const auto* o = d->FindObject(s.name, kind, name)) {
+            (void)d->GroupsOf(*o);
+            (void)d->MembersOf(*o);
+          }
+    for (const auto& o : d->Objects()) (void)d->ObjectById(o.server, o.id);
+  }
   if (auto state = zdos::net::ParseState(text, error)) {
     std::string once = zdos::net::FormatState(*state);
     auto again = zdos::net::ParseState(once, error);

@@ -83,6 +83,49 @@ TEST(NetworkDescription, ReadsServersVolumesObjectsAndStations) {
   EXPECT_EQ(ws1->node[5], 0x01);
 }
 
+// A station's programs index the description and read objects when asked:
+// every answer is the one the whole reading gives.
+TEST(NetworkDescription, AnIndexedDescriptionAnswersAsTheWholeReading) {
+  std::string text = kGood;
+  text.replace(text.find("0260 8C00 0001"), 14, "02608C000001");
+  text += "[user FS1/LATE]\ngroups = STAFF\n[group FS1/OTHERS]\nmembers = late, john\n";
+  std::string error;
+  auto whole = Description::Parse(text, "/net", error);
+  ASSERT_TRUE(whole) << error;
+  auto indexed = Description::Index(text, "/net", error);
+  ASSERT_TRUE(indexed) << error;
+  auto names = [](const Description& d, const std::vector<uint32_t>& ids) {
+    std::vector<std::string> out;
+    for (uint32_t id : ids) out.push_back(d.ObjectById("FS1", id) ? d.ObjectById("FS1", id)->name : "#");
+    return out;
+  };
+  for (const char* user : {"JOHN", "ANNE", "LATE"}) {
+    const auto* a = whole->FindObject("FS1", ObjectKind::kUser, user);
+    const auto* b = indexed->FindObject("fs1", ObjectKind::kUser, user);
+    ASSERT_TRUE(a && b) << user;
+    EXPECT_EQ(a->id, b->id) << user;
+    EXPECT_EQ(names(*whole, whole->GroupsOf(*a)), names(*indexed, indexed->GroupsOf(*b))) << user;
+  }
+  for (const char* group : {"STAFF", "OTHERS"}) {
+    const auto* a = whole->FindObject("FS1", ObjectKind::kGroup, group);
+    const auto* b = indexed->FindObject("FS1", ObjectKind::kGroup, group);
+    ASSERT_TRUE(a && b) << group;
+    EXPECT_EQ(names(*whole, whole->MembersOf(*a)), names(*indexed, indexed->MembersOf(*b))) << group;
+  }
+  EXPECT_FALSE(indexed->FindObject("FS1", ObjectKind::kGroup, "JOHN"));
+  EXPECT_FALSE(indexed->ObjectById("FS2", whole->FindObject("FS1", ObjectKind::kUser, "JOHN")->id));
+  ASSERT_EQ(indexed->Objects().size(), whole->Objects().size());
+  for (size_t i = 0; i < whole->Objects().size(); ++i) {
+    EXPECT_EQ(indexed->Objects()[i].name, whole->Objects()[i].name);
+    EXPECT_EQ(indexed->Objects()[i].id, whole->Objects()[i].id);
+  }
+  // What indexing still refuses: the sections it reads whole, and headers.
+  for (const char* bad : {"[server FS1]\nversion = x\nvolumes = SYS\n[volume FS1/SYS]\npath = s\n",
+                          "[server FS1]\nvolumes = SYS\n[volume FS1/SYS]\npath = s\n[user FS2/JOHN]\n",
+                          "[server FS1]\nvolumes = SYS\n[volume FS1/SYS]\npath = s\n[user FS1/JO HN]\n"})
+    EXPECT_FALSE(Description::Index(bad, "/net", error)) << bad;
+}
+
 TEST(NetworkDescription, RefusesWhatItCannotRead) {
   const std::string base = "[server FS1]\nvolumes = SYS\n[volume FS1/SYS]\npath = sys\n";
   struct Case {
