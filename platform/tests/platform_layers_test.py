@@ -15,7 +15,7 @@ import re
 import subprocess
 import sys
 
-LAYERS = [["core"], ["crypto"], ["store"], ["files"], ["bios"], ["net"], ["process"], ["win"],
+LAYERS = [["core"], ["crypto"], ["store"], ["files"], ["bios"], ["net"], ["process"], ["win"], ["btrieve"],
           ["zcmd", "zdos", "standins", "testing"]]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"platform/([^/"]+)/[^"]*"')
 
