@@ -310,6 +310,24 @@ TEST(DatFile, ReadRefusalsAndEdgeFiles) {
   EXPECT_EQ(file.GetMenuBlock(-1).open(), nullptr);
 }
 
+TEST(DatFile, AMenuTooLargeForItsBlockStaysOpen) {
+  DatFile file;
+  file.add(std::make_unique<MenuBlock>(1));
+  MenuBlock& block = file.GetMenuBlock(1);
+  Menu* menu = block.open();
+  for (int i = 0; i < 200; ++i) {
+    auto item = std::make_unique<Item>("Item " + std::to_string(i));
+    item->add(std::make_unique<Exec>(std::string(200, 'x')));
+    menu->add(std::move(item));
+  }
+  EXPECT_EQ(block.close(), -1);  // more than 32767 bytes: the menu did not fit
+  EXPECT_EQ(block.GetMenu(), menu);
+  EXPECT_EQ(block.collapse(), -1);
+  menu->vArrangeItem(0, 1);
+  EXPECT_EQ(menu->GetItem(1).GetName(), "Item 0");
+  EXPECT_EQ(MenuBlock(2).collapse(), -2);  // no menu open
+}
+
 TEST(DatFile, MenuNumbersAndNames) {
   DatFile file;
   for (int n : {1, 2, 4}) file.add(std::make_unique<MenuBlock>(n));

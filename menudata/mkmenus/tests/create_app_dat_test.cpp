@@ -72,14 +72,18 @@ TEST(CreateAppDat, BuildsMainMenuAndSubmenusWithBalancedStartUp) {
   EXPECT_NE(source.find("Windows Accessories,Windows Accessories\" SURFACE=WINDOWS }\n"), std::string::npos) << source;
 
   // Added to the file: a program of a known menu joins its submenu.
+  // A menu whose name only begins another entry's title gets an entry of its own.
   r = host.Run("NOTEPAD.EXE|W|Notepad|Windows Accessories||C:\\WINDOWS\\\r\n"
-               "SOL.EXE|W|Solitaire|Games||C:\\GAMES\\\r\n", true);
+               "SOL.EXE|W|Solitaire|Games||C:\\GAMES\\\r\n"
+               "TOOL.EXE|W|Tool|Windows||C:\\TOOL\\\r\n", true);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   const std::string added = host.Source();
   EXPECT_EQ(Count(added, "ITEM Windows Accessories..."), 1u) << added;
   EXPECT_NE(added.find("ITEM Notepad"), std::string::npos) << added;
   EXPECT_NE(added.find("ITEM Write"), std::string::npos) << added;
   EXPECT_NE(added.find("ITEM Games..."), std::string::npos) << added;
+  EXPECT_EQ(Count(added, "ITEM Windows... {"), 1u) << added;
+  EXPECT_NE(added.find("MENU 06,Windows {"), std::string::npos) << added;
 
   // Built anew: only the new submenus.
   r = host.Run("SOL.EXE|W|Solitaire|Games||C:\\GAMES\\\r\n", false);
