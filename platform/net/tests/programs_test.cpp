@@ -8,6 +8,7 @@
 
 #include "platform/testing/dos_tree.h"
 #include "platform/testing/network_fixture.h"
+#include "platform/testing/terminal_pane.h"
 #include "platform/testing/workstation_fixture.h"
 
 namespace {
@@ -155,6 +156,32 @@ TEST_F(NetworkProgramsTest, AFailedStateWriteKeepsThePreviousStateAndIsReported)
   auto r = Znet({"send", net_.Dir(), "WS1", "JOHN", "after"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(net_.State().find("message FS1 2 after"), std::string::npos) << net_.State();
+}
+
+// In a real terminal: znet asks for the password without echo, and LOGIN
+// reads it from the keyboard without showing it.
+TEST_F(NetworkProgramsTest, PasswordsTypedInATerminalAreNeverShown) {
+  using zdos_test::TerminalPane;
+  if (!TerminalPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  {
+    TerminalPane pane(Bin("znet") + " password " + net_.Dir() + " FS1 JOHN; echo ZNET-EXIT-$?; sleep 30");
+    ASSERT_TRUE(pane.Started());
+    ASSERT_TRUE(pane.WaitFor("New password:")) << pane.Capture();
+    pane.Type("Hidden9");
+    pane.Keys("Enter");
+    ASSERT_TRUE(pane.WaitFor("ZNET-EXIT-0")) << pane.Capture();
+    EXPECT_EQ(pane.Capture().find("Hidden9"), std::string::npos) << pane.Capture();
+  }
+  const std::string bin = zdos_test::Workstation::BinDir();
+  TerminalPane pane("env ZDOS_BIN=" + bin + " " + bin + "/zdos run " + ws_.Dir() +
+                    " 'CALL C:\\BOOT.BAT JOHN'; echo LOGIN-EXIT-$?; sleep 30");
+  ASSERT_TRUE(pane.Started());
+  ASSERT_TRUE(pane.WaitFor("Enter your password:")) << pane.Capture();
+  pane.Type("hidden9");
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitFor("LOGIN-EXIT-0")) << pane.Capture();
+  EXPECT_NE(pane.Capture().find("logged in as JOHN"), std::string::npos) << pane.Capture();
+  EXPECT_EQ(pane.Capture().find("idden9"), std::string::npos) << pane.Capture();
 }
 
 }  // namespace
