@@ -1,11 +1,9 @@
 // The Btrieve access layer over the requester library.
 #include "agent/btrieve/btrieve_access.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "platform/dos.h"
@@ -69,19 +67,26 @@ long SessionSeconds() {
   return days * 86400 + t.hour * 3600L + t.minute * 60L + t.second;
 }
 
-// Lets the session run between two tries: its messages, then a short wait.
+// Lets the session run between two tries: its messages are handled until a
+// timer of 100 ms comes due, as a Windows program waits without a wait call.
+constexpr win::UINT kRetryTimer = 0xB7E1;
 bool PumpAndWait() {
+  win::SetTimer(0, kRetryTimer, 100, nullptr);
+  bool goOn = true;
   win::MSG msg;
-  while (win::PeekMessage(&msg, 0, 0, 0, win::PM_REMOVE)) {
+  for (;;) {
+    if (!win::PeekMessage(&msg, 0, 0, 0, win::PM_REMOVE)) continue;
     if (msg.message == win::WM_QUIT) {
       win::PostQuitMessage(int(msg.wParam));
-      return false;
+      goOn = false;
+      break;
     }
+    if (msg.message == win::WM_TIMER && msg.hwnd == 0 && msg.wParam == kRetryTimer) break;
     win::TranslateMessage(&msg);
     win::DispatchMessage(&msg);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  return true;
+  win::KillTimer(0, kRetryTimer);
+  return goOn;
 }
 SecondsClock g_clock = &SessionSeconds;
 RetryPause g_pause = &PumpAndWait;
