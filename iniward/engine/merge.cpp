@@ -29,7 +29,7 @@ class MergeWriter {
     out_ += '\n';
   }
   bool AlreadyWritten(std::string_view name, bool deviceLine) const {
-    return !deviceLine && written_.contains(NameKey(zrun::TrimmedView(name)));
+    return !deviceLine && written_.contains(zrun::TrimmedView(name));
   }
   void KeyLine(std::string_view name, bool deviceLine, std::string_view value) {
     out_ += WrittenKeyName(name, deviceLine);
@@ -37,12 +37,13 @@ class MergeWriter {
     out_ += value;
     out_ += '\n';
     const std::string_view trimmed = zrun::TrimmedView(name);
-    if (!deviceLine && !trimmed.empty()) written_.insert(NameKey(trimmed));
+    if (!deviceLine && !trimmed.empty()) written_.insert(trimmed);
   }
 
  private:
   std::string& out_;
-  std::unordered_set<std::string> written_;
+  // Views of names in the models, which outlive the writer.
+  std::unordered_set<std::string_view, NameHash, NameEqual> written_;
 };
 
 bool TagsDiffer(std::string_view defRev, std::string_view iniRev) { return !zrun::EqualsIgnoreCase(defRev, iniRev); }

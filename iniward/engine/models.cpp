@@ -8,8 +8,8 @@
 namespace iniward {
 namespace {
 
-// Calls `each` with every line of `text` (LF ends, a last line without one
-// too) and the offset after it.
+// Calls `each` with every line of `text`, trimmed (LF ends, a last line
+// without one too), and the offset after it.
 template <typename Each>
 void ForEachLine(std::string_view text, Each&& each) {
   size_t at = 0;
@@ -17,7 +17,7 @@ void ForEachLine(std::string_view text, Each&& each) {
     size_t end = text.find('\n', at);
     const size_t next = end == std::string_view::npos ? text.size() : end + 1;
     if (end == std::string_view::npos) end = text.size();
-    each(std::string(text.substr(at, end - at)), next);
+    each(zrun::TrimmedView(text.substr(at, end - at)), next);
     at = next;
   }
 }
@@ -25,31 +25,40 @@ void ForEachLine(std::string_view text, Each&& each) {
 std::string Trimmed(std::string_view text) { return std::string(zrun::TrimmedView(text)); }
 
 // "[name]..." -> name, or nullopt without ']'.
-std::optional<std::string> SectionName(const std::string& line) {
+std::optional<std::string_view> SectionName(std::string_view line) {
   const size_t close = line.find(']');
-  if (close == std::string::npos) return std::nullopt;
-  return Trimmed(std::string_view(line).substr(1, close - 1));
+  if (close == std::string_view::npos) return std::nullopt;
+  return zrun::TrimmedView(line.substr(1, close - 1));
 }
 
 // "name=value" -> name and value trimmed, or false without '='.
-bool SplitKey(const std::string& line, std::string& name, std::string& value) {
+bool SplitKey(std::string_view line, std::string& name, std::string& value) {
   const size_t equals = line.find('=');
-  if (equals == std::string::npos) return false;
-  name = Trimmed(std::string_view(line).substr(0, equals));
-  value = Trimmed(std::string_view(line).substr(equals + 1));
+  if (equals == std::string_view::npos) return false;
+  name = Trimmed(line.substr(0, equals));
+  value = Trimmed(line.substr(equals + 1));
   return true;
 }
 
 template <typename Section>
-void AddSection(std::vector<Section>& sections, std::unordered_map<std::string, size_t>& index, Section section) {
-  index.try_emplace(NameKey(section.name), sections.size());
+void AddSection(std::vector<Section>& sections, NameIndex& index, Section section) {
+  index.try_emplace(section.name, sections.size());
   sections.push_back(std::move(section));
 }
 
 template <typename Section, typename Key>
 void AddKey(Section& section, Key key) {
-  section.firstKey.try_emplace(NameKey(key.name), section.keys.size());
+  section.firstKey.try_emplace(key.name, section.keys.size());
   section.keys.push_back(std::move(key));
+}
+
+// A device line rewritten into a copy when it is one; `line` then views the copy.
+DeviceLine RewriteIfDevice(std::string_view& line, std::string& copy) {
+  if (line.size() < 6 || zrun::AsciiUpper(line[0]) != 'D') return DeviceLine::kNone;
+  copy.assign(line);
+  const DeviceLine kind = RewriteDeviceLine(copy);
+  if (kind != DeviceLine::kNone) line = copy;
+  return kind;
 }
 
 }  // namespace
@@ -59,27 +68,33 @@ std::string RevField(std::string_view tag) {
   return std::string(tag);
 }
 
-std::string NameKey(std::string_view name) { return zrun::UpperCased(name); }
+size_t NameHash::operator()(std::string_view name) const noexcept {
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a over the upper-cased bytes
+  for (char c : name) hash = (hash ^ uint8_t(zrun::AsciiUpper(c))) * 1099511628211ull;
+  return size_t(hash);
+}
+bool NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+  return zrun::EqualsIgnoreCase(a, b);
+}
 
 const IniKey* IniSection::FindKey(std::string_view name) const {
-  const auto it = firstKey.find(NameKey(name));
+  const auto it = firstKey.find(name);
   return it == firstKey.end() ? nullptr : &keys[it->second];
 }
 
 const IniSection* IniModel::FindSection(std::string_view name) const {
-  const auto it = firstSection.find(NameKey(name));
+  const auto it = firstSection.find(name);
   return it == firstSection.end() ? nullptr : &sections[it->second];
 }
 
-bool DefSection::HasKey(std::string_view name) const { return firstKey.contains(NameKey(name)); }
-bool DefModel::HasSection(std::string_view name) const { return firstSection.contains(NameKey(name)); }
+bool DefSection::HasKey(std::string_view name) const { return firstKey.contains(name); }
+bool DefModel::HasSection(std::string_view name) const { return firstSection.contains(name); }
 
 void ReadIniText(std::string_view text, IniModel& model, const ProgressHook& progress) {
-  std::string pendingTag;
+  std::string pendingTag, device;
   IniSection* current = nullptr;
-  ForEachLine(text, [&](std::string line, size_t next) {
+  ForEachLine(text, [&](std::string_view line, size_t next) {
     if (progress) progress(next, text.size());
-    zrun::Trim(line);
     if (line.starts_with(";*")) {
       const std::string upper = zrun::UpperCased(line);
       if (const size_t rev = upper.find("REV="); rev != std::string::npos) {
@@ -92,7 +107,7 @@ void ReadIniText(std::string_view text, IniModel& model, const ProgressHook& pro
       const auto name = SectionName(line);
       if (!name) return;
       IniSection section;
-      section.name = *name;
+      section.name = std::string(*name);
       section.rev = RevField(pendingTag);
       AddSection(model.sections, model.firstSection, std::move(section));
       current = &model.sections.back();
@@ -100,7 +115,7 @@ void ReadIniText(std::string_view text, IniModel& model, const ProgressHook& pro
       return;
     }
     IniKey key;
-    key.deviceLine = current && SectionHasDeviceLines(current->name) && RewriteDeviceLine(line) != DeviceLine::kNone;
+    key.deviceLine = current && SectionHasDeviceLines(current->name) && RewriteIfDevice(line, device) != DeviceLine::kNone;
     if (!SplitKey(line, key.name, key.value)) return;
     if (!current) return;  // keys before the first section belong to none
     key.rev = RevField(pendingTag);
@@ -157,13 +172,13 @@ void AddItems(std::optional<std::string>& list, std::string_view items, bool bla
   }
 }
 
-void ReadQualifierLine(std::string line, DefPending& pending) {
-  line[0] = line[1] = ' ';
+void ReadQualifierLine(std::string_view line, DefPending& pending) {
+  line.remove_prefix(2);  // the ";*"
   size_t at = 0;
   while (at < line.size()) {
     size_t blank = line.find(' ', at);
-    if (blank == std::string::npos) blank = line.size();
-    const std::string_view word = std::string_view(line).substr(at, blank - at);
+    if (blank == std::string_view::npos) blank = line.size();
+    const std::string_view word = line.substr(at, blank - at);
     at = blank + 1;
     if (word.empty()) continue;
     if (zrun::StartsWithIgnoreCase(word, "REV=")) {
@@ -256,11 +271,11 @@ int ExpandDefValue(std::string& value,
 void ReadDefText(std::string_view text, const DefReaderHooks& hooks, DefModel& model, const ProgressHook& progress) {
   DefPending pending;
   DefSection* current = nullptr;
-  ForEachLine(text, [&](std::string line, size_t next) {
+  std::string device;
+  ForEachLine(text, [&](std::string_view line, size_t next) {
     if (progress) progress(next, text.size());
-    zrun::Trim(line);
     if (line.starts_with(";*")) {
-      ReadQualifierLine(std::move(line), pending);
+      ReadQualifierLine(line, pending);
       return;
     }
     if (line.empty() || line[0] == ';') return;
@@ -269,7 +284,7 @@ void ReadDefText(std::string_view text, const DefReaderHooks& hooks, DefModel& m
       const auto name = SectionName(line);
       if (!name) return;
       DefSection section;
-      section.name = *name;
+      section.name = std::string(*name);
       section.rev = RevField(pending.tag);
       section.excluded = pending.excluded;
       AddSection(model.sections, model.firstSection, std::move(section));
@@ -278,12 +293,12 @@ void ReadDefText(std::string_view text, const DefReaderHooks& hooks, DefModel& m
       return;
     }
     DefKey key;
-    DeviceLine device = DeviceLine::kNone;
-    if (current && SectionHasDeviceLines(current->name)) device = RewriteDeviceLine(line);
+    DeviceLine kind = DeviceLine::kNone;
+    if (current && SectionHasDeviceLines(current->name)) kind = RewriteIfDevice(line, device);
     if (!SplitKey(line, key.name, key.value)) return;
     if (!current) return;  // keys before the first section belong to none
-    key.deviceLine = device != DeviceLine::kNone;
-    key.replaceOnly = device == DeviceLine::kNameValue;
+    key.deviceLine = kind != DeviceLine::kNone;
+    key.replaceOnly = kind == DeviceLine::kNameValue;
     key.excluded = pending.excluded;
     const int replaced = ExpandDefValue(key.value, hooks.getEnv);
     key.rev = RevField(pending.tag.empty() && replaced > 0 ? std::string("ALWAYS") : pending.tag);

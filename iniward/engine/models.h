@@ -38,8 +38,18 @@ inline constexpr size_t kDefTagMax = 10;  // tags of the .DEF (case kept)
 std::string RevField(std::string_view tag);
 inline bool IsAlways(std::string_view rev) { return rev == kAlwaysMarker; }
 
-// Upper-cased ASCII name, the key of every name index.
-std::string NameKey(std::string_view name);
+// Hash and equality of names ignoring ASCII case, for the name indexes
+// (looked up by std::string_view without a copy).
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const noexcept;
+};
+struct NameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+// Name -> index of the first entry of that name.
+using NameIndex = std::unordered_map<std::string, size_t, NameHash, NameEqual>;
 
 struct IniKey {
   std::string name;   // device lines: "device_<value>" (see device_line.h)
@@ -52,14 +62,14 @@ struct IniSection {
   std::string name;
   std::string rev;
   std::vector<IniKey> keys;
-  std::unordered_map<std::string, size_t> firstKey;  // NameKey -> first key of that name
+  NameIndex firstKey;
   const IniKey* FindKey(std::string_view name) const;
   bool HasKey(std::string_view name) const { return FindKey(name) != nullptr; }
 };
 
 struct IniModel {
   std::vector<IniSection> sections;
-  std::unordered_map<std::string, size_t> firstSection;
+  NameIndex firstSection;
   size_t keysRead = 0;
   const IniSection* FindSection(std::string_view name) const;
 };
@@ -78,13 +88,13 @@ struct DefSection {
   std::string rev;
   bool excluded = false;
   std::vector<DefKey> keys;
-  std::unordered_map<std::string, size_t> firstKey;
+  NameIndex firstKey;
   bool HasKey(std::string_view name) const;  // excluded keys included
 };
 
 struct DefModel {
   std::vector<DefSection> sections;
-  std::unordered_map<std::string, size_t> firstSection;
+  NameIndex firstSection;
   size_t keysRead = 0;
   bool HasSection(std::string_view name) const;  // excluded sections included
 };
