@@ -101,10 +101,18 @@ std::string BuildMergedIni(const IniModel& ini, const DefModel& def, std::string
       if (iniKey) {
         defWins = sectionOverride || IsAlways(key.rev) || (!key.rev.empty() && TagsDiffer(key.rev, iniKey->rev));
       }
+      if (!defWins) {
+        // The workstation's lines stay, every one of a key it repeats.
+        for (const IniKey* k = iniKey; k; k = iniSection->NextSameName(*k)) {
+          w.KeyLine(k->deviceLine ? std::string_view(k->name) : std::string_view(key.name),
+                    key.deviceLine || k->deviceLine, k->value);
+        }
+        continue;
+      }
       // A device line of the .INI keeps the keyword's spelling the workstation has.
       const bool iniDevice = iniKey && iniKey->deviceLine;
       const std::string_view name = iniDevice ? std::string_view(iniKey->name) : std::string_view(key.name);
-      w.KeyLine(name, key.deviceLine || iniDevice, defWins ? key.value : iniKey->value);
+      w.KeyLine(name, key.deviceLine || iniDevice, key.value);
     }
 
     if (options.rewrite || !iniSection) continue;

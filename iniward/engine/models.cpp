@@ -52,6 +52,17 @@ void AddKey(Section& section, Key key) {
   section.keys.push_back(std::move(key));
 }
 
+// An .INI key also joins the chain of the keys of its name.
+void AddKey(IniSection& section, IniKey key) {
+  const size_t index = section.keys.size();
+  const auto [it, first] = section.firstKey.try_emplace(key.name, index);
+  section.keys.push_back(std::move(key));
+  if (first) return;
+  size_t last = it->second;
+  while (section.keys[last].nextSameName) last = section.keys[last].nextSameName;
+  section.keys[last].nextSameName = index;
+}
+
 // A device line rewritten into a copy when it is one; `line` then views the copy.
 DeviceLine RewriteIfDevice(std::string_view& line, std::string& copy) {
   if (line.size() < 6 || zrun::AsciiUpper(line[0]) != 'D') return DeviceLine::kNone;

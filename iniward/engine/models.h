@@ -56,6 +56,7 @@ struct IniKey {
   std::string value;
   std::string rev;
   bool deviceLine = false;
+  size_t nextSameName = 0;  // index of the next key of this name in the section, 0 for none
 };
 
 struct IniSection {
@@ -65,6 +66,9 @@ struct IniSection {
   NameIndex firstKey;
   const IniKey* FindKey(std::string_view name) const;
   bool HasKey(std::string_view name) const { return FindKey(name) != nullptr; }
+  // The next key of the same name after `key` (a user may repeat a key, as
+  // SYSTEM.INI's EMMExclude=), or null.
+  const IniKey* NextSameName(const IniKey& key) const { return key.nextSameName ? &keys[key.nextSameName] : nullptr; }
 };
 
 struct IniModel {

@@ -95,6 +95,10 @@ const MergeCase kCases[] = {
      "[S]\nA=1\n;* REV=7\nA=2\n", false, "\n[S]\nA=1\n;* REV=7\n"},
     {"RepeatedUserKeysAllPassThrough", "[386Enh]\nEMMExclude=C000-C7FF\nEMMExclude=D000-D7FF\n[Mine]\nX=1\nX=2\n",
      "[386Enh]\n", false, "\n[386Enh]\nEMMExclude=C000-C7FF\nEMMExclude=D000-D7FF\n\n[Mine]\nX=1\nX=2\n"},
+    {"RepeatedUserKeysTheDefNamesStayUnlessTheDefWins",
+     "[386Enh]\nEMMExclude=A000-AFFF\nEMMExclude=B000-B7FF\nOther=1\n[S]\nX=1\nX=2\n",
+     "[386Enh]\nEMMExclude=C800-CFFF\n[S]\n;* REV=1\nX=def\n", false,
+     "\n[386Enh]\nEMMExclude=A000-AFFF\nEMMExclude=B000-B7FF\nOther=1\n\n[S]\n;* REV=1\nX=def\n"},
     {"KeysBeforeTheFirstSectionAreDropped", "stray=1\n[S]\nA=1\n", "loose=2\n[S]\n", false, "\n[S]\nA=1\n"},
     {"MalformedLinesAreSkipped", "[broken\n[S]\nnoequals\nA=1\n", "[S\n[S]\nB\n", false, "\n[S]\nA=1\n"},
 };

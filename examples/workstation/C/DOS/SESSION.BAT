@@ -22,6 +22,21 @@ SET Z_GROUPS=STAFF
 SET Z_CONFIG=F:\PUBLIC\CFG\
 SET Z_FILEDIR=C:\TEMP\
 SET Z_SERVER=FS1
+REM    Before it, the user's Windows settings: INIWARD rebuilds WIN.INI and
+REM    SYSTEM.INI from the administrator's WIN.DEF and SYSTEM.DEF in
+REM    F:\PUBLIC\CFG; then a status line by the time of day.
+C:
+CD \WINDOWS
+INIWARD WIN SYSTEM -s
+IF ERRORLEVEL 1 ECHO INIWARD could not update the Windows settings.
+CD \
+CLOCKOK 08:00 18:00
+IF ERRORLEVEL 1 GOTO OFFICE
+SHOWLINE Outside office hours: the help desk is closed.
+GOTO MENU
+:OFFICE
+SHOWLINE Office hours: the help desk is on extension 200.
+:MENU
 ZAVEL_P
 IF ERRORLEVEL 1 GOTO FAILED
 CLS
