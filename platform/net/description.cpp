@@ -193,6 +193,33 @@ std::optional<Description> Description::Read(std::string text, const std::string
   int lineNumber = 0, sectionIndex = -1;
   size_t at = 0;
   while (at < all.size()) {
+    if (current == Current::kIndexed) {
+      // An object's keys: jump to the next line that begins with '[' (after
+      // blanks), counting the lines passed over.
+      size_t next = at;
+      for (;;) {
+        size_t bracket = all.find('[', next);
+        if (bracket == std::string_view::npos) {
+          next = all.size();
+          break;
+        }
+        size_t lineStart = all.rfind('\n', bracket);
+        lineStart = lineStart == std::string_view::npos ? 0 : lineStart + 1;
+        if (lineStart < at) lineStart = at;
+        size_t first = lineStart;
+        while (first < bracket && (all[first] == ' ' || all[first] == '\t')) ++first;
+        if (first == bracket) {
+          next = lineStart;
+          break;
+        }
+        next = bracket + 1;
+      }
+      if (next > at) {
+        lineNumber += int(std::count(all.begin() + ptrdiff_t(at), all.begin() + ptrdiff_t(next), '\n'));
+        at = next;
+        if (at >= all.size()) break;
+      }
+    }
     size_t end = all.find('\n', at);
     if (end == std::string_view::npos) end = all.size();
     ++lineNumber;
