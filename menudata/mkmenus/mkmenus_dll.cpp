@@ -4,6 +4,7 @@
 // their slots stay empty.
 #include "menudata/library/dat_file.h"
 #include "menudata/library/item_reference.h"
+#include "menudata/library/text_resources.h"
 #include "menudata/mkmenus/app_record.h"
 #include "menudata/mkmenus/create_app_dat.h"
 #include "platform/win_program.h"
@@ -29,6 +30,7 @@ int NetTypeThroughZrun() { return State().zrun ? State().zrun->Get().NETTYPE() :
 
 int LibMain(win::HINSTANCE instance) {
   State().instance = instance;
+  menudata::SetResourceModule(instance);
   State().zrun = new ZrunLibrary();
   if (!State().zrun->Loaded()) {
     delete State().zrun;
