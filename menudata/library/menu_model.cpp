@@ -427,6 +427,14 @@ void Menu::add(std::unique_ptr<Item> item) {
   items_.push_back(std::move(item));
 }
 
+std::unique_ptr<Item> Menu::detach(size_t i) {
+  if (i >= items_.size()) return nullptr;
+  auto item = std::move(items_[i]);
+  items_.erase(items_.begin() + std::ptrdiff_t(i));
+  item->pMenu = nullptr;
+  return item;
+}
+
 void Menu::vArrangeItem(int from, int to) {
   if (from < 0 || to < 0 || size_t(from) >= items_.size() || size_t(to) >= items_.size() || from == to) return;
   auto item = std::move(items_[size_t(from)]);

@@ -345,6 +345,8 @@ class Menu : public Object {
   Item& GetItem(size_t i) { return *items_[i]; }
   const Item& GetItem(size_t i) const { return *items_[i]; }
   void add(std::unique_ptr<Item> item);
+  // Takes item i out of the menu and hands it to the caller; none when there is no item i.
+  std::unique_ptr<Item> detach(size_t i);
   void vArrangeItem(int from, int to);
   // Resolves every item reference, in item order (item_reference.cpp).
   void ResolveTags();
