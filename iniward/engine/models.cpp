@@ -58,9 +58,9 @@ void AddKey(IniSection& section, IniKey key) {
   const auto [it, first] = section.firstKey.try_emplace(key.name, index);
   section.keys.push_back(std::move(key));
   if (first) return;
-  size_t last = it->second;
-  while (section.keys[last].nextSameName) last = section.keys[last].nextSameName;
-  section.keys[last].nextSameName = index;
+  const auto last = section.lastKey.try_emplace(section.keys[index].name, it->second).first;
+  section.keys[last->second].nextSameName = index;
+  last->second = index;
 }
 
 // A device line rewritten into a copy when it is one; `line` then views the copy.

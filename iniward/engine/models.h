@@ -64,6 +64,7 @@ struct IniSection {
   std::string rev;
   std::vector<IniKey> keys;
   NameIndex firstKey;
+  NameIndex lastKey;  // names given more than once -> their last key
   const IniKey* FindKey(std::string_view name) const;
   bool HasKey(std::string_view name) const { return FindKey(name) != nullptr; }
   // The next key of the same name after `key` (a user may repeat a key, as

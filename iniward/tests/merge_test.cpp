@@ -96,9 +96,9 @@ const MergeCase kCases[] = {
     {"RepeatedUserKeysAllPassThrough", "[386Enh]\nEMMExclude=C000-C7FF\nEMMExclude=D000-D7FF\n[Mine]\nX=1\nX=2\n",
      "[386Enh]\n", false, "\n[386Enh]\nEMMExclude=C000-C7FF\nEMMExclude=D000-D7FF\n\n[Mine]\nX=1\nX=2\n"},
     {"RepeatedUserKeysTheDefNamesStayUnlessTheDefWins",
-     "[386Enh]\nEMMExclude=A000-AFFF\nEMMExclude=B000-B7FF\nOther=1\n[S]\nX=1\nX=2\n",
+     "[386Enh]\nEMMExclude=A000-AFFF\nOther=1\nEMMExclude=B000-B7FF\nemmexclude=E000-EFFF\n[S]\nX=1\nX=2\n",
      "[386Enh]\nEMMExclude=C800-CFFF\n[S]\n;* REV=1\nX=def\n", false,
-     "\n[386Enh]\nEMMExclude=A000-AFFF\nEMMExclude=B000-B7FF\nOther=1\n\n[S]\n;* REV=1\nX=def\n"},
+     "\n[386Enh]\nEMMExclude=A000-AFFF\nEMMExclude=B000-B7FF\nEMMExclude=E000-EFFF\nOther=1\n\n[S]\n;* REV=1\nX=def\n"},
     {"KeysBeforeTheFirstSectionAreDropped", "stray=1\n[S]\nA=1\n", "loose=2\n[S]\n", false, "\n[S]\nA=1\n"},
     {"MalformedLinesAreSkipped", "[broken\n[S]\nnoequals\nA=1\n", "[S\n[S]\nB\n", false, "\n[S]\nA=1\n"},
 };
