@@ -1,8 +1,10 @@
 // The simulated network's part in every program of a session on a network
 // station: the shares of the servers the station is connected to reach their
-// volumes' directories through the DOS file services, and IPX answers its
+// volumes' directories through the DOS file services (and a LAN Manager
+// station's uses reach its shares' directories), and IPX answers its
 // installation check when the station runs the NetWare client.
 #include "platform/files/network_shares.h"
+#include "platform/net/lanman_domain.h"
 #include "platform/net/network.h"
 #include "platform/platform_init.h"
 #include "platform/probes.h"
@@ -39,7 +41,11 @@ void IpxMultiplex(Regs& r) {
 
 void StartNetworkServices() {
   if (!net::SessionStationSetting()) return;  // not a network station: the machine's own answers stand
-  SetShareResolver(VolumeDirectory);
+  // A NetWare volume first, else a LAN Manager share of a station logged on.
+  SetShareResolver([](const std::string& server, const std::string& share) {
+    std::optional<std::string> directory = VolumeDirectory(server, share);
+    return directory ? directory : net::LanShareDirectory(server, share);
+  });
   RegisterMultiplexFunction(0x7A, IpxMultiplex);
 }
 

@@ -3,6 +3,7 @@
 // family. Each starts only when its client software answers.
 #include "platform/netware.h"
 #include "zrun/net/detect.h"
+#include "zrun/net/lanman_provider.h"
 #include "zrun/net/netware_provider.h"
 #include "zrun/net/network.h"
 
@@ -25,10 +26,11 @@ int InstallVinesProvider(NetProviderTable&) {
   return 0;
 }
 
-int InstallLanManProvider(NetProviderTable&) {
-  // The LAN Manager client kit's table set-up has nothing to set up without
-  // the LAN Manager API, so the provider does not start.
-  return 0;
+int InstallLanManProvider(NetProviderTable& table) {
+  // The LAN Manager API needs no set-up of its own: its calls answer for the
+  // workstation whenever they are made.
+  InstallLanManSlots(table);
+  return 1;
 }
 
 }  // namespace zrun

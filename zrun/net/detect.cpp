@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/interrupts.h"
+#include "platform/lanman.h"
 #include "platform/machine_image.h"
 #include "zrun/profstr/profile_string.h"
 #include "zrun/strings/ascii_case.h"
@@ -25,8 +26,11 @@ constexpr NetworkPrefix kNetworkPrefixes[] = {
     {"Microsoft LAN", kNetLanManager}, {"IBM OS/2 Lan", kNetLanManager}, {"PathWORKS", kNetLanManager},
 };
 
+// The LAN Manager API's workstation information, unless a test put its own.
 LanManWorkstationRequest& InstalledLanManRequest() {
-  static LanManWorkstationRequest request;
+  static LanManWorkstationRequest request = [](std::span<uint8_t> buffer, uint16_t& total) {
+    return int(lm::GetWorkstationInfo(nullptr, 1, buffer, total));
+  };
   return request;
 }
 
