@@ -141,7 +141,8 @@ TEST(NetSession, DetectionOnTheMachine) {
       {"machine", "ipx", "yes", "init 0 type 0"},
       {"environment", "Z_NETWORK", "Novell NetWare 3.12", "init 0 type 0"},
       {"environment", "Z_NETWORK", "DEC PathWORKS", "init 1 type 0"},
-      {"environment", "Z_NETWORK", "PathWORKS", "init 0 type 0"},
+      // The LAN Manager provider always starts once the kind is chosen.
+      {"environment", "Z_NETWORK", "PathWORKS", "init 1 type 3"},
       {"machine", "vines_interrupt", "61", "init 0 type 0"},
   };
   for (const auto& c : cases) {
