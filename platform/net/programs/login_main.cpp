@@ -15,41 +15,14 @@
 #include "platform/core/ascii_text.h"
 #include "platform/crypto.h"
 #include "platform/dos.h"
-#include "platform/interrupts.h"
 #include "platform/net/network.h"
+#include "platform/net/programs/keyboard_line.h"
 #include "platform/netware.h"
 #include "platform/program.h"
 
 namespace {
 
 void Say(const std::string& text) { dos::WriteConsole(text); }
-
-// One line from the keyboard: echoed, or (for a password) not shown at all.
-// The password's characters never pass through anything but `line`.
-std::string ReadLine(bool echo) {
-  std::string line;
-  line.reserve(128);
-  for (;;) {
-    zdos::Regs r;
-    r.ax = 0x0000;  // wait for a key
-    zdos::Int86(0x16, r);
-    char c = char(r.al());
-    r = zdos::Regs{};
-    if (c == '\r') break;
-    if (c == '\b') {
-      if (!line.empty()) {
-        line.pop_back();
-        if (echo) Say("\b \b");
-      }
-      continue;
-    }
-    if (static_cast<unsigned char>(c) < 0x20 || line.size() >= 127) continue;
-    line += c;
-    if (echo) Say(std::string(1, c));
-  }
-  Say("\r\n");
-  return line;
-}
 
 std::string DefaultServer() {
   nw::ConnectionHandle c = 0;
@@ -85,7 +58,7 @@ int main(int argc, char** argv) {
   }
   if (who.empty()) {
     Say("Enter your login name: ");
-    who = ReadLine(true);
+    who = zdos::net::ReadKeyboardLine(true);
   }
   std::string server, user = who;
   if (size_t slash = who.find_first_of("/\\"); slash != std::string::npos) {
@@ -109,7 +82,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Say("Enter your password: ");
-  std::string password = ReadLine(false);
+  std::string password = zdos::net::ReadKeyboardLine(false);
   uint16_t code = nw::LoginToFileServer(c, user, nw::kTypeUser, password);
   zdos::SecureWipe(password);
   if (code != nw::kSuccess) {
