@@ -12,6 +12,7 @@
 #include "platform/btrieve/record_manager.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,10 +71,12 @@ int WriteAt(int fd, uint64_t offset, const void* data, size_t size) {
 
 int StatusOfWriteError(int error) { return error == ENOSPC || error == EFBIG ? kDiskFull : kIoError; }
 
+struct Record;
 struct Entry {
   std::string key;  // sortable
   uint64_t sequence = 0;
   uint32_t position = 0;
+  const Record* record = nullptr;  // not part of the order
   bool operator<(const Entry& o) const {
     if (int c = key.compare(o.key)) return c < 0;
     return sequence < o.sequence;
@@ -86,10 +90,12 @@ struct Record {
 
 class Table {
  public:
-  Table(int fd, bool readOnly, Layout layout) : fd_(fd), readOnly_(readOnly), layout_(std::move(layout)) {
+  Table(int fd, bool readOnly, Layout layout, uint8_t* header)
+      : fd_(fd), readOnly_(readOnly), layout_(std::move(layout)), header_(header) {
     index_.resize(layout_.keys.size());
   }
   ~Table() {
+    if (header_) ::munmap(header_, kHeaderSize);
     if (fd_ >= 0) zdos::host::Close(fd_);  // the close releases every lock of this open
   }
   Table(const Table&) = delete;
@@ -120,7 +126,16 @@ class Table {
   void Remove(uint32_t position);
   bool ValidKey(int8_t k) const { return k >= 0 && size_t(k) < layout_.keys.size(); }
   int Deliver(uint32_t position, void* data, uint16_t* dataLength, void* keyBuffer, uint8_t keyLength, int8_t k,
-              bool lock, bool keyCurrency);
+              bool lock, bool keyCurrency, const std::set<Entry>::const_iterator* entry = nullptr);
+  // Keeps the place in key order as a value before the index changes.
+  void SavePlace() {
+    if (keyIteratorValid_) keyPlace_ = *keyIterator_;
+    keyIteratorValid_ = false;
+  }
+  void SetPlace(Entry place) {
+    keyPlace_ = std::move(place);
+    keyIteratorValid_ = false;
+  }
   int LockRecord(uint32_t position);
   void ReleaseRecordLock();
   bool LockedByOther(uint32_t position);
@@ -149,19 +164,33 @@ class Table {
   int64_t current_ = -1;
   int keyNumber_ = -1;
   Entry keyPlace_;
+  // The place as an iterator while the index has not changed since (the
+  // walk in key order then needs no search).
+  std::set<Entry>::const_iterator keyIterator_;
+  bool keyIteratorValid_ = false;
   bool physicalValid_ = false;
   uint32_t physicalPlace_ = 0;
   int64_t lockedRecord_ = -1;
+  // The header mapped shared: the change counters are read and written
+  // there, so that a call on a table nobody changed makes no host call.
+  uint8_t* header_;
+  Counters ReadCounters() const;
 };
 
+Counters Table::ReadCounters() const {
+  Counters c;
+  c.changes = __atomic_load_n(reinterpret_cast<uint64_t*>(header_ + kCountersOffset), __ATOMIC_ACQUIRE);
+  c.rewrites = __atomic_load_n(reinterpret_cast<uint64_t*>(header_ + kCountersOffset + 8), __ATOMIC_ACQUIRE);
+  return c;
+}
+
 int Table::Load() {
+  SavePlace();
   records_.clear();
   for (auto& i : index_) i.clear();
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return kIoError;
-  uint8_t counters[kCountersSize];
-  if (ReadAt(fd_, kCountersOffset, counters, sizeof counters) != 0) return kIoError;
-  seen_ = DecodeCounters(counters);
+  seen_ = ReadCounters();
   end_ = kHeaderSize;
   return ReadSlotsFrom(kHeaderSize, uint64_t(st.st_size));
 }
@@ -178,9 +207,7 @@ int Table::ReadSlotsFrom(uint64_t offset, uint64_t fileSize) {
 }
 
 int Table::Refresh() {
-  uint8_t bytes[kCountersSize];
-  if (ReadAt(fd_, kCountersOffset, bytes, sizeof bytes) != 0) return kIoError;
-  Counters now = DecodeCounters(bytes);
+  Counters now = ReadCounters();
   if (now.rewrites != seen_.rewrites) return Load();
   if (now.changes != seen_.changes) {
     struct stat st {};
@@ -193,14 +220,16 @@ int Table::Refresh() {
 }
 
 void Table::Add(uint32_t position, uint64_t sequence, std::span<const uint8_t> data) {
+  SavePlace();
   Record& r = records_[position];
   r.sequence = sequence;
   r.data.assign(data.begin(), data.end());
-  for (size_t k = 0; k < index_.size(); ++k) index_[k].insert({SortableKey(layout_.keys[k], r.data), sequence, position});
+  for (size_t k = 0; k < index_.size(); ++k) index_[k].insert({SortableKey(layout_.keys[k], r.data), sequence, position, &r});
   if (sequence >= nextSequence_) nextSequence_ = sequence + 1;
 }
 
 void Table::Remove(uint32_t position) {
+  SavePlace();
   auto it = records_.find(position);
   if (it == records_.end()) return;
   for (size_t k = 0; k < index_.size(); ++k) index_[k].erase(EntryOf(k, position));
@@ -222,9 +251,9 @@ int Table::WriteCounters(bool rewrite) {
   Counters next = seen_;
   ++next.changes;
   if (rewrite) ++next.rewrites;
-  uint8_t bytes[kCountersSize];
-  EncodeCounters(next, bytes);
-  if (int e = WriteAt(fd_, kCountersOffset, bytes, sizeof bytes)) return StatusOfWriteError(e);
+  // The rewrite counter first: a reader that sees the change counter move sees the rewrite too.
+  __atomic_store_n(reinterpret_cast<uint64_t*>(header_ + kCountersOffset + 8), next.rewrites, __ATOMIC_RELEASE);
+  __atomic_store_n(reinterpret_cast<uint64_t*>(header_ + kCountersOffset), next.changes, __ATOMIC_RELEASE);
   seen_ = next;
   return kOk;
 }
@@ -250,8 +279,8 @@ void Table::ReleaseRecordLock() {
 }
 
 int Table::Deliver(uint32_t position, void* data, uint16_t* dataLength, void* keyBuffer, uint8_t keyLength, int8_t k,
-                   bool lock, bool keyCurrency) {
-  const Record& r = records_.at(position);
+                   bool lock, bool keyCurrency, const std::set<Entry>::const_iterator* entry) {
+  const Record& r = entry && (*entry)->record ? *(*entry)->record : records_.at(position);
   if (!dataLength || *dataLength < layout_.recordLength || !data) return kDataBufferLength;
   if (keyCurrency) {
     const Key& key = layout_.keys[size_t(k)];
@@ -263,10 +292,18 @@ int Table::Deliver(uint32_t position, void* data, uint16_t* dataLength, void* ke
   std::memcpy(data, r.data.data(), layout_.recordLength);
   *dataLength = layout_.recordLength;
   if (keyCurrency) {
-    std::string value = RecordKey(layout_.keys[size_t(k)], r.data);
-    std::memcpy(keyBuffer, value.data(), value.size());
+    uint8_t* out = static_cast<uint8_t*>(keyBuffer);
+    for (const Segment& s : layout_.keys[size_t(k)].segments) {
+      std::memcpy(out, r.data.data() + s.position, s.length);
+      out += s.length;
+    }
     keyNumber_ = k;
-    keyPlace_ = EntryOf(size_t(k), position);
+    if (entry) {
+      keyIterator_ = *entry;
+      keyIteratorValid_ = true;
+    } else {
+      SetPlace(EntryOf(size_t(k), position));
+    }
   } else {
     keyNumber_ = -1;
   }
@@ -280,10 +317,18 @@ int Table::Run(uint16_t op, uint16_t bias, void* data, uint16_t* dataLength, voi
                int8_t k) {
   bool change = op == kOpInsert || op == kOpUpdate || op == kOpDelete;
   if (change && readOnly_) return kAccessDenied;
-  OperationLock opLock(fd_, change);
-  if (!opLock.Locked()) return kIoError;
-  if (int status = Refresh()) return status;
   bool lock = bias != 0;
+  // A read of a table that nobody changed since the last call is answered
+  // from memory as it stands; everything else runs under the operation lock
+  // on the table brought up to date.
+  Counters now = ReadCounters();
+  bool current = !change && !lock && now.changes == seen_.changes && now.rewrites == seen_.rewrites;
+  std::optional<OperationLock> opLock;
+  if (!current) {
+    opLock.emplace(fd_, change);
+    if (!opLock->Locked()) return kIoError;
+    if (int status = Refresh()) return status;
+  }
   switch (op) {
     case kOpInsert: return Insert(data, dataLength, keyBuffer, keyLength, k);
     case kOpUpdate: return Update(data, dataLength, keyBuffer, keyLength, k);
@@ -372,7 +417,7 @@ int Table::Insert(void* data, uint16_t* dataLength, void* keyBuffer, uint8_t key
     std::string value = RecordKey(layout_.keys[size_t(k)], record);
     std::memcpy(keyBuffer, value.data(), value.size());
     keyNumber_ = k;
-    keyPlace_ = EntryOf(size_t(k), position);
+    SetPlace(EntryOf(size_t(k), position));
   }
   return kOk;
 }
@@ -416,9 +461,9 @@ int Table::Update(void* data, uint16_t* dataLength, void* keyBuffer, uint8_t key
       std::memcpy(keyBuffer, value.data(), value.size());
     }
     keyNumber_ = k;
-    keyPlace_ = EntryOf(size_t(k), position);
+    SetPlace(EntryOf(size_t(k), position));
   } else if (keyNumber_ >= 0) {
-    keyPlace_ = EntryOf(size_t(keyNumber_), position);
+    SetPlace(EntryOf(size_t(keyNumber_), position));
   }
   return kOk;
 }
@@ -438,7 +483,7 @@ int Table::Delete() {
     return status;
   }
   // The places stay where the record was: get next and step next go on after it.
-  if (keyNumber_ >= 0) keyPlace_ = EntryOf(size_t(keyNumber_), position);
+  if (keyNumber_ >= 0) SetPlace(EntryOf(size_t(keyNumber_), position));
   Remove(position);
   if (lockedRecord_ == int64_t(position)) ReleaseRecordLock();
   current_ = -1;
@@ -473,10 +518,10 @@ int Table::GetByKey(uint16_t op, bool lock, void* data, uint16_t* dataLength, vo
       if (keyNumber_ < 0) return kInvalidPositioning;
       if (keyNumber_ != k) return kDifferentKeyNumber;
       if (op == kOpGetNext) {
-        it = order.upper_bound(keyPlace_);
+        it = keyIteratorValid_ ? std::next(keyIterator_) : order.upper_bound(keyPlace_);
         if (it == order.end()) return kEndOfFile;
       } else {
-        it = order.lower_bound(keyPlace_);
+        it = keyIteratorValid_ ? keyIterator_ : order.lower_bound(keyPlace_);
         if (it == order.begin()) return kEndOfFile;
         --it;
       }
@@ -498,7 +543,7 @@ int Table::GetByKey(uint16_t op, bool lock, void* data, uint16_t* dataLength, vo
       }
     }
   }
-  return Deliver(it->position, data, dataLength, keyBuffer, keyLength, k, lock, true);
+  return Deliver(it->position, data, dataLength, keyBuffer, keyLength, k, lock, true, &it);
 }
 
 int Table::Step(uint16_t op, bool lock, void* data, uint16_t* dataLength) {
@@ -605,7 +650,13 @@ int Open(void* block, void* keyBuffer, uint8_t keyLength, int8_t mode) {
       return kNotATableFile;
     }
   }
-  auto table = std::make_unique<Table>(fd, readOnly, std::move(layout));
+  bool writable = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR;
+  void* mapped = ::mmap(nullptr, kHeaderSize, PROT_READ | (writable ? PROT_WRITE : 0), MAP_SHARED, fd, 0);
+  if (mapped == MAP_FAILED) {
+    zdos::host::Close(fd);
+    return kIoError;
+  }
+  auto table = std::make_unique<Table>(fd, readOnly, std::move(layout), static_cast<uint8_t*>(mapped));
   SetLock(fd, kOperationLock, F_RDLCK, true);
   int status = table->Load();
   SetLock(fd, kOperationLock, F_UNLCK, false);
