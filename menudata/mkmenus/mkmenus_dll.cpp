@@ -1,11 +1,11 @@
 // The Windows library MKMENUS: its entry and exit, which pair the run-time
-// library's network start-up, and its ordinal table. Ordinals 2 and 7 (the
-// Program Manager import) are not built yet: their slots stay empty.
+// library's network start-up, and its ordinal table.
 #include "menudata/library/dat_file.h"
 #include "menudata/library/item_reference.h"
 #include "menudata/library/text_resources.h"
 #include "menudata/mkmenus/app_record.h"
 #include "menudata/mkmenus/create_app_dat.h"
+#include "menudata/mkmenus/pm_groups.h"
 #include "menudata/mkmenus/skeleton_menus.h"
 #include "platform/win_program.h"
 #include "zrun/win/zrun_library.h"
@@ -60,10 +60,12 @@ win::FARPROC Far(F f) {
 
 const win::ExportEntry kExports[] = {
     {1, "WEP", Far(&Wep)},
+    {2, "CREATEPMGROUPSDAT", Far(&mkmenus::CREATEPMGROUPSDAT)},
     {3, "CREATEZAVELINSTALLDAT", Far(&mkmenus::CREATEZAVELINSTALLDAT)},
     {4, "CREATEAPPDAT", Far(&mkmenus::CREATEAPPDAT)},
     {5, "CREATEDIVUZEDA", Far(&mkmenus::CREATEDIVUZEDA)},
     {6, "CREATEWINUTILS", Far(&mkmenus::CREATEWINUTILS)},
+    {7, "ITEMTOSTARTUP", Far(&mkmenus::ITEMTOSTARTUP)},
     {8, "ITEMNETTYPE", Far(&ExportItemNetType)},
     {9, "SETITEMVALIDATIONFUNCTION", Far(&menudata::SETITEMVALIDATIONFUNCTION)},
     {10, "GETFILE", Far(&mkmenus::GETFILE)},
