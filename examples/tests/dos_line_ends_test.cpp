@@ -18,8 +18,10 @@ namespace fs = std::filesystem;
 const fs::path kExamples = fs::path(ZAVEL_SOURCE_DIR) / "examples";
 
 // The trees that hold DOS files, and the binary files among them.
-const char* const kDosTrees[] = {"workstation/C", "profile", "menus", "netware/workstation/C", "netware/volumes"};
-const std::set<std::string> kBinaryFiles = {"profile/ZAVEL.CFG"};
+const char* const kDosTrees[] = {"workstation/C", "profile", "menus", "netware/workstation/C", "netware/volumes",
+                                 "runlist"};
+const std::set<std::string> kBinaryFiles = {"profile/ZAVEL.CFG", "workstation/C/WINDOWS/MAIN.GRP",
+                                            "workstation/C/WINDOWS/ACCESSOR.GRP", "workstation/C/WINDOWS/STARTUP.GRP"};
 
 // The first line (1-based) whose end is not CR LF, or 0 when every line is;
 // text after the last line end counts as a line without one.

@@ -3,6 +3,8 @@
 // receiver on a DOS tree, and ITEMTOSTARTUP.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,26 @@ TEST(CreatePmGroupsDat, GroupsBecomeMenusWithProgress) {
   EXPECT_EQ(CreatePmGroupsDat("C:\\WINDOWS\\PROGMAN.INI", stop), 0);
   EXPECT_EQ(added, 1);
   EXPECT_EQ(Tree().ReadDosFile("C:\\WINDOWS\\PMGROUPS.DAT"), before);
+}
+
+TEST(CreatePmGroupsDat, TheExampleWorkstationsGroups) {
+  Tree().FreshDirectory("C:\\WINDOWS");
+  for (const char* name : {"PROGMAN.INI", "MAIN.GRP", "ACCESSOR.GRP", "STARTUP.GRP"}) {
+    std::ifstream in(std::string(ZAVEL_SOURCE_DIR) + "/examples/workstation/C/WINDOWS/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    Tree().WriteDosFile(std::string("C:\\WINDOWS\\") + name, bytes.str());
+  }
+  ASSERT_EQ(CreatePmGroupsDat("C:\\WINDOWS\\PROGMAN.INI", nullptr), 1);
+  DatFile file;
+  ASSERT_EQ(file.read("C:\\WINDOWS\\PMGROUPS.DAT"), kDatGood);
+  Menu* master = file.GetMenuBlock(-1).open();
+  ASSERT_EQ(master->ItemCount(), 3u);
+  EXPECT_EQ(LinesOf(master->GetItem(0)), (Lines{"LOAD STARTUP.DAT"}));
+  Menu* accessories = file.GetMenuBlock(3).open();
+  ASSERT_TRUE(accessories);
+  ASSERT_EQ(accessories->ItemCount(), 3u);
+  EXPECT_EQ(LinesOf(accessories->GetItem(1)), (Lines{"C:", "cd \\APPS", "NOTEPAD.EXE README.TXT"}));
 }
 
 TEST(CreatePmGroupsDat, NoGroups) {
