@@ -136,6 +136,8 @@ void RepairVectors() {
 
 }  // namespace
 
+static_assert(kHookCaptureVideo == HookDescriptorLayout::kCaptureVideoKind);
+
 void RegisterVideoHookKinds() {
   RegisterHookKind(kHookCaptureVideo, CaptureVideo);
   RegisterHookKind(kHookMuteVideo, MuteVideo);

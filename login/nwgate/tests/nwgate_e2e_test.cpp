@@ -1,0 +1,129 @@
+// NWGATE on a NetWare station: a wrong password, the failure passed back with
+// LOGIN's captured output, the right password, the post-login command typed
+// ahead; the patch fields of the executable; the launch errors.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/testing/network_fixture.h"
+#include "platform/testing/workstation_fixture.h"
+
+namespace login {
+namespace {
+
+const char* kDescription = R"([server FS1]
+volumes = SYS
+[volume FS1/SYS]
+path = fs1/sys
+[user FS1/JOHN]
+[station WS1]
+client = netware
+server = FS1
+)";
+
+std::string Bin(const std::string& program) { return zdos_test::Workstation::BinDir() + "/" + program; }
+
+std::string ReadHost(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The keys waiting in the BIOS keyboard buffer of a kept machine image.
+std::string WaitingKeys(const std::string& image) {
+  const std::string bytes = ReadHost(image);
+  if (bytes.size() < 0x500) return "(no image)";
+  const auto word = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
+  const unsigned start = word(0x480), end = word(0x482);
+  std::string keys;
+  for (unsigned at = word(0x41A); at != word(0x41C) && keys.size() < 32; at = at + 2 == end ? start : at + 2)
+    keys += char(word(0x400 + at) & 0xFF);
+  return keys;
+}
+
+class NwgateSession : public ::testing::Test {
+ protected:
+  NwgateSession()
+      : ws_(zdos_test::Workstation::WithDrives({'C'})),
+        net_(zdos_test::NetworkFixture::Create(ws_.Dir() + "/net", kDescription)) {
+    net_.SetPassword("FS1", "JOHN", "Secret7");
+    ws_.SetIni("network", "directory", "net");
+    ws_.SetIni("network", "station", "WS1");
+    ws_.LinkProgram("C:\\NET\\NETX.EXE", "netx");
+    ws_.LinkProgram("C:\\NET\\NWGATE.EXE", "nwgate");
+    ws_.LinkProgram("C:\\NET\\NWGATEUI.EXE", "nwgateui_standin");
+    const std::string login = net_.VolumeDir("FS1", "SYS") + "/LOGIN";
+    ::mkdir(login.c_str(), 0755);
+    ::symlink(Bin("nwlogin").c_str(), (login + "/LOGIN.EXE").c_str());
+    ws_.WriteFile("C:\\BOOT.BAT",
+                  "@ECHO OFF\r\nSET PATH=C:\\NET\r\nC:\\NET\\NETX\r\nF:\r\nNWGATE %1 %2\r\n"
+                  "IF ERRORLEVEL 1 ECHO NWGATE-FAILED\r\nIF NOT ERRORLEVEL 1 ECHO NWGATE-DONE\r\n");
+  }
+  zdos_test::RunResult Boot(const std::string& args = "") {
+    zdos_test::RunOptions opt;
+    opt.imageFile = ws_.Dir() + "/image";
+    opt.keys = "{Enter}";  // answers the notice about the missing message catalogue
+    return ws_.Command("CALL C:\\BOOT.BAT " + args, opt);
+  }
+  zdos_test::Workstation ws_;
+  zdos_test::NetworkFixture net_;
+};
+
+TEST_F(NwgateSession, WrongPasswordThenTheRightOneThenThePostLoginCommand) {
+  ws_.WriteFile("C:\\UI.TXT", "JOHN wrong - -\r\nJOHN secret7 FS1 MENU\r\n");
+  const auto r = Boot("-$ -B:600");
+  EXPECT_TRUE(r.screen.Contains("NWGATE-DONE")) << r.out << r.err << r.screen.Text();
+  const std::string log = ReadHost(ws_.HostPath("C:\\UI.LOG"));
+  // First run: nothing failed yet; the switches are in the block, -B at its longest.
+  EXPECT_NE(log.find("attempt=0 max=0 flags=33024 blank=32760 name=[] password=[] output=[]"), std::string::npos)
+      << log;
+  // Second run: one failure, LOGIN's output captured, the password wiped.
+  const size_t second = log.find("attempt=1 max=0 flags=49408");
+  ASSERT_NE(second, std::string::npos) << log;
+  EXPECT_NE(log.find("password=[] output=[", second), std::string::npos) << log;
+  EXPECT_NE(log.find("Enter your password:", second), std::string::npos) << log;
+  EXPECT_EQ(log.find("wrong"), std::string::npos) << log;
+  EXPECT_TRUE(r.screen.Contains("logged in as JOHN")) << r.screen.Text();
+  EXPECT_EQ(r.screen.Text().find("ecret7"), std::string::npos);
+  // Only the post-login command waits for the command interpreter.
+  EXPECT_EQ(WaitingKeys(ws_.Dir() + "/image"), "MENU\r");
+}
+
+TEST_F(NwgateSession, CancelAndCommandLineErrorsEndWithTheirCodes) {
+  ws_.WriteFile("C:\\UI.TXT", "");
+  auto r = Boot();
+  EXPECT_TRUE(r.screen.Contains("NWGATE-FAILED")) << r.screen.Text();
+  r = Boot("-X:abc");
+  EXPECT_TRUE(r.screen.Contains("ERROR(nwgate) : 020-Syntax error on command line argument '-X'.")) << r.screen.Text();
+  r = Boot("JOE|DEL");
+  EXPECT_TRUE(r.screen.Contains("NWGATE-FAILED")) << r.screen.Text();
+}
+
+TEST_F(NwgateSession, APatchedLoginProgramNameIsTheOneSearchedFor) {
+  // A copy of the executable with another login program name in its field.
+  std::string exe = ReadHost(Bin("nwgate"));
+  const std::string marker(" LoGiNcMd=\0LOGIN.EXE", 20);
+  const size_t at = exe.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  const std::string patched("NOLOGIN.EXE\0\0\0", 14);
+  exe.replace(at + 11, 14, patched);
+  const std::string copy = ws_.Dir() + "/nwgate-patched";
+  std::ofstream(copy, std::ios::binary) << exe;
+  ::chmod(copy.c_str(), 0755);
+  ::unlink(ws_.HostPath("C:\\NET\\NWGATE.EXE").c_str());
+  ::symlink(copy.c_str(), ws_.HostPath("C:\\NET\\NWGATE.EXE").c_str());
+  ws_.WriteFile("C:\\UI.TXT", "JOHN secret7 - -\r\n");
+  const auto r = Boot();
+  EXPECT_TRUE(r.screen.Contains("Unable to locate NetWare login module 'NOLOGIN.EXE'.")) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("NWGATE-FAILED"));
+  // The password typed for a login program that never ran is not left behind.
+  EXPECT_EQ(WaitingKeys(ws_.Dir() + "/image"), "");
+}
+
+}  // namespace
+}  // namespace login
