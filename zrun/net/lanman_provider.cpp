@@ -54,11 +54,23 @@ struct List {
   }
 };
 
+// Asks a list request into the shared buffer size; a list that does not fit
+// (more data) is asked again in a buffer grown until the whole list fits, so
+// that a large domain is listed whole rather than not at all.
+uint16_t Ask(const std::function<uint16_t(List&)>& request, size_t entrySize, List& list) {
+  uint16_t code = request(list);
+  for (int attempt = 0; code == lm::kMoreData && attempt < 8; ++attempt) {
+    list.buffer.assign(std::max(list.buffer.size() * 2, size_t(list.total) * entrySize), 0);
+    code = request(list);
+  }
+  return code;
+}
+
 // The names of a list (first entry to last), or false when the request failed.
 bool Names(const std::function<uint16_t(List&)>& request, size_t entrySize, size_t nameSize,
            std::vector<std::string>& names) {
   List list;
-  if (request(list) != lm::kSuccess) return false;
+  if (Ask(request, entrySize, list) != lm::kSuccess) return false;
   names.clear();
   for (size_t i = 0; i < list.read; ++i) names.push_back(list.Name(i, entrySize, nameSize));
   return true;
@@ -242,7 +254,9 @@ int16_t LanEnumNetObjects(uint16_t kind, uint16_t flags, NetObjectScope* scope, 
     }
     case kObjectServerVolume: {
       List list;
-      if (lm::EnumShares(server.c_str(), 1, list.buffer, list.read, list.total) != lm::kSuccess) return 0;
+      if (Ask([&](List& l) { return lm::EnumShares(server.c_str(), 1, l.buffer, l.read, l.total); },
+              lm::kShareEntrySize, list) != lm::kSuccess)
+        return 0;
       for (size_t i = 0; i < list.read; ++i) {
         std::span<const uint8_t> entry = std::span(list.buffer).subspan(i * lm::kShareEntrySize, lm::kShareEntrySize);
         std::string name(lm::FixedName(entry, lm::ShareInfo1::kNameSize));

@@ -78,7 +78,10 @@ const Fixture& Net() {
     settings.name = "lanman-provider-test";
     const zdos_test::DosTree& tree = zdos_test::DosTree::Make(settings);
     const auto net = zdos_test::NetworkFixture::Create(tree.Root() + "/net", kNetWareSide);
-    zdos_test::WriteHostFile(net.Dir() + "/lanman.ini", kDomain);
+    // A second domain larger than one list buffer holds (16384 / 21 = 780 names).
+    std::string text = std::string(kDomain) + "[domain BIG]\nservers = BIGSRV\n";
+    for (int i = 0; i < 1000; ++i) text += "[user BIG/U" + std::to_string(1000 + i) + "]\n";
+    zdos_test::WriteHostFile(net.Dir() + "/lanman.ini", text);
     for (const char* user : {"ANNE", "BOB", "CARL", "DAVE"})
       net.SetPassword("SALES", user, std::string(user) + "-pw");
     std::filesystem::create_directories(net.Dir() + "/fs1/data/PROJ/2024");
@@ -203,6 +206,11 @@ TEST_F(LanManProviderTest, EnumerationsAreDeliveredLastFirst) {
   EXPECT_EQ(Enum(kObjectUser, 0, {.server = "FS1", .group = "STAFF"}),
             (std::vector<std::string>{"ANNE", "DAVE", "BOB"}));
   EXPECT_EQ(Enum(kObjectUser, kOnlyConnectedUsers, {.server = "FS1"}), (std::vector<std::string>{"BOB", "ANNE"}));
+  // A list larger than one buffer is listed whole.
+  const std::vector<std::string> big = Enum(kObjectUser, 0, {.server = "BIGSRV"});
+  ASSERT_EQ(big.size(), 1000u);
+  EXPECT_EQ(big.front(), "U1999");
+  EXPECT_EQ(big.back(), "U1000");
   // Only the disk shares that are not the server's own.
   EXPECT_EQ(Enum(kObjectServerVolume, 0, {.server = "FS1"}), (std::vector<std::string>{"DATA"}));
 
