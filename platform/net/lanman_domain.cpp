@@ -179,6 +179,12 @@ std::optional<LanDescription> LanDescription::Parse(std::string_view text, const
     }
     if (!ok) problem("unknown key or value: " + line);
   }
+  for (size_t i = 0; i < d.users_.size(); ++i)
+    if (!d.userIndex_.emplace(d.users_[i].domain + "/" + d.users_[i].name, i).second)
+      problem("user " + d.users_[i].domain + "/" + d.users_[i].name + " is described twice");
+  for (size_t i = 0; i < d.groups_.size(); ++i)
+    if (!d.groupIndex_.emplace(d.groups_[i].domain + "/" + d.groups_[i].name, i).second)
+      problem("group " + d.groups_[i].domain + "/" + d.groups_[i].name + " is described twice");
   // Each side's membership shows on the other; every name must be known.
   for (LanUser& user : d.users_)
     for (const std::string& g : user.groups) {
@@ -219,15 +225,13 @@ const LanDomain* LanDescription::DomainOfServer(std::string_view server) const {
 }
 
 const LanUser* LanDescription::FindUser(std::string_view domain, std::string_view name) const {
-  for (const LanUser& u : users_)
-    if (EqualsIgnoreCase(u.domain, domain) && EqualsIgnoreCase(u.name, name)) return &u;
-  return nullptr;
+  auto at = userIndex_.find(Upper(domain) + "/" + Upper(name));
+  return at == userIndex_.end() ? nullptr : &users_[at->second];
 }
 
 const LanGroup* LanDescription::FindGroup(std::string_view domain, std::string_view name) const {
-  for (const LanGroup& g : groups_)
-    if (EqualsIgnoreCase(g.domain, domain) && EqualsIgnoreCase(g.name, name)) return &g;
-  return nullptr;
+  auto at = groupIndex_.find(Upper(domain) + "/" + Upper(name));
+  return at == groupIndex_.end() ? nullptr : &groups_[at->second];
 }
 
 const LanStation* LanDescription::FindStation(std::string_view name) const {

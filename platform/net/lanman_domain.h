@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,8 @@ class LanDescription {
   std::vector<LanUser> users_;
   std::vector<LanGroup> groups_;
   std::vector<LanStation> stations_;
+  // "DOMAIN/NAME" (upper case) -> index in users_ or groups_.
+  std::unordered_map<std::string, size_t> userIndex_, groupIndex_;
 };
 
 struct LanLogon {

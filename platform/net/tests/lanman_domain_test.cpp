@@ -43,6 +43,7 @@ TEST(LanDescription, RefusesWhatItCannotServe) {
       "[printer D/P]\n",                                                          // an unknown section
       "[domain D]\nservers\n",                                                    // not key = value
       "[domain D]\n[user D/ABCDEFGHIJKLMNOPQRSTU]\n",                             // 21 characters
+      "[domain D]\n[user D/ANNE]\n[user d/anne]\n",                              // described twice
   };
   for (const char* text : cases) {
     std::string error;
