@@ -1,7 +1,9 @@
 // znet: the simulated network's administrator tool.
 //
 //   znet create NETWORK DESCRIPTION       make (or refresh) a network from a description file
-//   znet password NETWORK SERVER USER     set a user's password (read from the terminal or stdin)
+//   znet password NETWORK SERVER USER     set a user's password (read from the terminal or stdin);
+//                                         SERVER may be a LAN Manager domain
+//   znet domains NETWORK DESCRIPTION      install the LAN Manager domains (lanman.ini) from a file
 //   znet show NETWORK                     connections and waiting messages
 //   znet drives NETWORK STATION           the station's NetWare drives (of ZDOS_WORKSTATION)
 //   znet login NETWORK STATION [SERVER/]USER   log the station in (password from the terminal or stdin)
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "platform/core/ascii_text.h"
+#include "platform/net/lanman_domain.h"
+#include "platform/store/state_store.h"
 #include "platform/crypto.h"
 #include "platform/net/network.h"
 #include "platform/net/znet/password_input.h"
@@ -32,6 +36,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: znet create NETWORK DESCRIPTION\n"
                "       znet password NETWORK SERVER USER\n"
+               "       znet domains NETWORK DESCRIPTION\n"
                "       znet show NETWORK\n"
                "       znet drives NETWORK STATION\n"
                "       znet login NETWORK STATION [SERVER/]USER\n"
@@ -77,11 +82,40 @@ int Create(const std::string& dir, const std::string& file) {
   return 0;
 }
 
+// A user of a LAN Manager domain of the network (lanman.ini).
+bool DomainUser(const std::string& dir, const std::string& domain, const std::string& user) {
+  std::ifstream in(dir + "/" + zdos::net::kLanDescriptionFile, std::ios::binary);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto domains = zdos::net::LanDescription::Parse(text.str(), dir, error);
+  return domains && domains->FindUser(domain, user);
+}
+
+// Checks a LAN Manager description whole and replaces lanman.ini with it.
+int Domains(const std::string& dir, const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Fail("cannot read " + file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  if (!zdos::net::LanDescription::Parse(text.str(), dir, error)) return Fail(file + ":\n" + error);
+  zdos::StateStore store(dir + "/" + zdos::net::kLanDescriptionFile);
+  const int e = store.Update([&](std::string& content) {
+    content = text.str();
+    return 0;
+  });
+  if (e) return Fail(std::string("cannot write the domains: ") + std::strerror(e));
+  std::printf("LAN Manager domains of %s set from %s\n", dir.c_str(), file.c_str());
+  return 0;
+}
+
 int Password(const std::string& dir, const std::string& server, const std::string& user) {
   std::string error;
   auto network = OpenNetwork(dir, error);
   if (!network) return Fail(error);
-  if (!network->Describe().FindObject(server, zdos::net::ObjectKind::kUser, user))
+  if (!network->Describe().FindObject(server, zdos::net::ObjectKind::kUser, user) && !DomainUser(dir, server, user))
     return Fail("no user " + zdos::AsciiUpper(user) + " on server " + zdos::AsciiUpper(server));
   std::string password, hash;
   if (!zdos::net::ReadPassword("New password: ", password)) return Fail("no password given");
@@ -206,6 +240,7 @@ int main(int argc, char** argv) {
   const std::string& command = a[0];
   if (command == "create" && a.size() == 3) return Create(a[1], a[2]);
   if (command == "password" && a.size() == 4) return Password(a[1], a[2], a[3]);
+  if (command == "domains" && a.size() == 3) return Domains(a[1], a[2]);
   if (command == "show" && a.size() == 2) return Show(a[1]);
   if (command == "drives" && a.size() == 3) return Drives(a[1], a[2]);
   if (command == "login" && a.size() == 4) return Login(a[1], a[2], a[3]);
