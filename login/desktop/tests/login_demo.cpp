@@ -5,12 +5,14 @@
 //   logindemo help
 //   logindemo field WIDTH MAX TEXT [MASK]               one field in a form
 //   logindemo login ESC [BLANKSECONDS]                  Login ID and Password
+//   logindemo servers N [HIGHLIGHT]                     Select Server over FS01..FSnn
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "login/desktop/login_desktop.h"
 #include "login/forms/form_engine.h"
+#include "login/nwgateui/server_select.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 
@@ -95,6 +97,14 @@ int main(int argc, char** argv) {
     login::AddEditField(2, 15, 14, 14, password, "*");
     const int result = login::RunForm(login::LoginIdleHook, args[2] == "1", true, 1);
     dos::WriteConsole("result=" + std::to_string(result) + " name=[" + name + "] password=[" + password + "]\r\n");
+    return 0;
+  }
+  if (command == "servers" && args.size() > 2) {
+    login::ServerList list;
+    for (int i = std::atoi(args[2].c_str()); i >= 1; --i) list.Insert((i < 10 ? "fs0" : "fs") + std::to_string(i));
+    const std::optional<std::string> picked = login::SelectServerDialog(
+        list, args.size() > 3 ? args[3] : "", 7, 40, 16, c.inputFg, c.inputBg, c.deskFg, c.deskBg, c.shadowFg, c.windowBg);
+    dos::WriteConsole("picked=[" + picked.value_or("none") + "]\r\n");
     return 0;
   }
   return 2;

@@ -145,5 +145,31 @@ TEST_F(FormSession, F1InAFieldOpensTheHelpAndTheFieldGoesOn) {
   EXPECT_EQ(Result(r), "result=1 name=[ann] password=[]");
 }
 
+TEST_F(FormSession, SelectServerPagesThroughTheList) {
+  // Ten servers, six rows a page; the list's box: columns 40-67, rows 7-18.
+  const auto r = Run({"servers", "10"}, "{snap first}{PgDn}{snap second}{Down}{Enter}");
+  EXPECT_EQ(Result(r).substr(0, 6), "(none)");  // the demo prints picked=..., not result=
+  EXPECT_TRUE(r.screen.Contains("picked=[FS08]")) << r.screen.Text();
+  const zdos_test::Screen first = Snap(snaps_, "first");
+  EXPECT_TRUE(first.Contains("Select Server")) << first.Text();
+  EXPECT_EQ(CellsAt(first, 10, 41, 4), U"FS01");
+  EXPECT_EQ(CellsAt(first, 15, 41, 4), U"FS06");
+  EXPECT_EQ(CellsAt(first, 10, 67, 1), U"█");  // nothing above
+  EXPECT_EQ(CellsAt(first, 15, 67, 1), U"↓");  // more below
+  const zdos_test::Screen second = Snap(snaps_, "second");
+  EXPECT_EQ(CellsAt(second, 10, 41, 4), U"FS07");
+  EXPECT_EQ(CellsAt(second, 13, 41, 4), U"FS10");
+  EXPECT_EQ(CellsAt(second, 14, 41, 4), U"    ");
+  EXPECT_EQ(CellsAt(second, 10, 67, 1), U"↑");
+  EXPECT_EQ(CellsAt(second, 15, 67, 1), U"█");
+
+  // The highlighted server starts the page; Esc picks none.
+  const auto esc = Run({"servers", "10", "fs03"}, "{snap lit}{Esc}");
+  EXPECT_TRUE(esc.screen.Contains("picked=[none]"));
+  const zdos_test::Screen lit = Snap(snaps_, "lit");
+  EXPECT_EQ(CellsAt(lit, 10, 41, 4), U"FS03");
+  EXPECT_EQ(CellsAt(lit, 10, 67, 1), U"↑");
+}
+
 }  // namespace
 }  // namespace login

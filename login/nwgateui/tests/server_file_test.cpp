@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "login/nwgateui/server_file.h"
+#include "login/nwgateui/server_select.h"
 
 namespace login {
 namespace {
@@ -58,6 +60,56 @@ TEST(ServerFile, DollarLinesGiveListedServersTheirCommand) {
   EXPECT_EQ(list.Find("FS1")->command, "MAIL");
   EXPECT_EQ(list.Find("ACCT")->command, "");
   EXPECT_EQ(list.Find("FS9"), nullptr);
+}
+
+}  // namespace
+}  // namespace login
+
+namespace login {
+namespace {
+
+struct PagerCase {
+  int servers, highlight;
+  std::vector<int> keys;
+  int first, row;
+};
+
+TEST(ServerPager, PagingKeys) {
+  const PagerCase cases[] = {
+      {10, -1, {}, 0, 1},
+      {10, 2, {}, 2, 1},                            // the page starts at the highlighted server
+      {10, 7, {}, 4, 4},                            // too near the end: the last page
+      {3, 2, {}, 0, 3},
+      {10, -1, {kListDown, kListDown}, 0, 3},
+      {10, -1, {kListUp}, 0, 1},
+      {10, -1, {kListEnd, kListDown}, 1, 6},        // scrolls one on at the last row
+      {10, -1, {kListEnd, kListDown, kListDown, kListDown, kListDown, kListDown}, 4, 6},
+      {10, 4, {kListUp}, 3, 1},                     // scrolls one back at the top row
+      {10, -1, {kListPgDn}, 6, 1},
+      {10, -1, {kListDown, kListPgDn}, 6, 2},
+      {10, -1, {kListEnd, kListPgDn}, 6, 4},        // pulled back to the last filled row
+      {10, -1, {kListPgDn, kListPgDn}, 6, 4},       // on the last page: its last row
+      {10, -1, {kListPgDn, kListPgUp}, 0, 1},
+      {10, 5, {kListDown, kListPgUp}, 0, 3},        // the page a page back, the row kept
+      {10, -1, {kListDown, kListPgUp}, 0, 1},       // at the first page: row 1
+      {10, -1, {kListCtrlEnd}, 9, 1},
+      {10, -1, {kListCtrlEnd, kListCtrlHome}, 0, 1},
+      {4, -1, {kListEnd}, 0, 4},
+      {4, -1, {kListEnd, kListDown, kListPgDn}, 0, 4},
+      {0, -1, {kListDown, kListEnd}, 0, 1},
+  };
+  for (const PagerCase& c : cases) {
+    ServerPager pager(c.servers, 6, c.highlight);
+    for (int key : c.keys) pager.Key(key);
+    EXPECT_EQ(pager.First(), c.first) << c.servers << " " << c.highlight << " " << c.keys.size();
+    EXPECT_EQ(pager.Row(), c.row) << c.servers << " " << c.highlight << " " << c.keys.size();
+  }
+  ServerPager pager(10, 6);
+  EXPECT_FALSE(pager.MoreAbove());
+  EXPECT_TRUE(pager.MoreBelow());
+  pager.Key(kListCtrlEnd);
+  EXPECT_TRUE(pager.MoreAbove());
+  EXPECT_FALSE(pager.MoreBelow());
 }
 
 }  // namespace
