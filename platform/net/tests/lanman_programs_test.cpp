@@ -8,6 +8,7 @@
 
 #include "platform/testing/host_files.h"
 #include "platform/testing/network_fixture.h"
+#include "platform/testing/terminal_pane.h"
 #include "platform/testing/workstation_fixture.h"
 
 namespace {
@@ -128,6 +129,26 @@ TEST_F(LanManProgramsTest, ZnetInstallsTheDomainsAndSetsADomainUsersPassword) {
   ASSERT_EQ(zdos_test::RunProcess({Bin("znet"), "password", net_.Dir(), "SALES", "ZOE"}, {}, "zoe-pw\n", 30).exitCode, 0);
   r = Run("C:\\NET\\LOGON ZOE\r\n", "zoe-pw{Enter}");
   EXPECT_TRUE(r.screen.Contains("ZOE is logged on.")) << r.screen.Text();
+}
+
+TEST_F(LanManProgramsTest, PasswordsTypedInATerminalAreNeverShown) {
+  using zdos_test::TerminalPane;
+  if (!TerminalPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ws_.WriteFile("C:\\RUN.BAT", "@ECHO OFF\r\nC:\\NET\\LOGON ANNE\r\nC:\\NET\\NET USE G: \\\\FS1\\DATA *\r\n");
+  const std::string bin = zdos_test::Workstation::BinDir();
+  TerminalPane pane("env ZDOS_BIN=" + bin + " " + bin + "/zdos run " + ws_.Dir() +
+                    " 'CALL C:\\RUN.BAT'; echo RUN-EXIT-$?; sleep 30");
+  ASSERT_TRUE(pane.Started());
+  ASSERT_TRUE(pane.WaitFor("Type your password:")) << pane.Capture();
+  pane.Type("Secret7");
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitFor("Type the password for")) << pane.Capture();
+  pane.Type("sharepw");
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitFor("RUN-EXIT-0")) << pane.Capture();
+  EXPECT_NE(pane.Capture().find("G: is linked to"), std::string::npos) << pane.Capture();
+  EXPECT_EQ(pane.Capture().find("ecret7"), std::string::npos) << pane.Capture();
+  EXPECT_EQ(pane.Capture().find("harepw"), std::string::npos) << pane.Capture();
 }
 
 }  // namespace
