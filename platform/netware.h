@@ -279,7 +279,7 @@ uint16_t GetVolumeInformation(ConnectionHandle connection, DirectoryHandle handl
 uint16_t GetExtendedVolumeInformation(ConnectionHandle connection, uint16_t volumeNumber,
                                       std::array<uint8_t, 40>& reply);
 
-// ---- Directory Services (this station's servers speak only the bindery) ----------------
+// ---- Directory Services (platform/nds.h holds the directory calls) ----------------------
 
 // 1 when the station holds an authenticated Directory Services connection.
 int NWIsDSAuthenticated();

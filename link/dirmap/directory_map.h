@@ -3,16 +3,21 @@
 // and a path.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace linktool {
 
 // The server, volume and path that the map "@name" points to, as
-// SERVER/VOLUME:\PATH; empty when the map cannot be read.
-//
-// The Directory Services client is not part of this version yet, so no map
-// can be read and the answer is always empty: LINK then reports that it could
-// not resolve the map. Only a workstation on Directory Services asks.
-std::string ResolveDirectoryMap(const char* resource);
+// SERVER/VOLUME:\PATH; empty when the map cannot be read (the reason is in
+// the network layer's last network error) or when the result is longer than
+// `room` characters, which is all the caller keeps of a resource.
+std::string ResolveDirectoryMap(const char* resource, size_t room);
+
+// The readers beneath, each 1 when read and 0 on failure (recorded). Server,
+// volume and path are each cut to 255 characters.
+int ReadDirectoryMapPath(const std::string& name, std::string& server, std::string& volume, std::string& path);
+// A volume object without a Host Server or a Host Resource Name fails.
+int ReadVolumeHost(const std::string& name, std::string& server, std::string& volume);
 
 }  // namespace linktool

@@ -81,7 +81,7 @@ bool ReplaceLink(const LinkCommand& command) {
 
 int Insert(LinkCommand& command, const std::string& searchEntry) {
   if (!command.resource.empty() && command.resource[0] == '@' && zrun::NETTYPE() == zrun::kNetWareDirectory) {
-    const std::string resolved = ResolveDirectoryMap(command.resource.c_str());
+    const std::string resolved = ResolveDirectoryMap(command.resource.c_str(), kLinkResourceChars);
     if (resolved.empty()) Fail(kLinkNoDirectoryMap, kNoDirectoryMap, command.resource);
     command.resource = resolved;
   }

@@ -11,6 +11,7 @@
 #include "platform/core/ascii_text.h"
 #include "platform/crypto.h"
 #include "platform/dos.h"
+#include "platform/nds.h"
 #include "platform/net/host_paths.h"
 #include "platform/net/network.h"
 
@@ -922,7 +923,7 @@ uint16_t GetExtendedVolumeInformation(ConnectionHandle connection, uint16_t volu
 
 // ---- Directory Services -------------------------------------------------------------------
 
-int NWIsDSAuthenticated() { return 0; }
+int NWIsDSAuthenticated() { return nds::IsAuthenticated(); }
 
 uint16_t PingDirectoryServices(ConnectionHandle connection, std::string& /*tree*/) {
   const Server* server = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/netware.h"
 #include "zrun/net/detect.h"
 #include "zrun/net/lanman_provider.h"
+#include "zrun/net/nds_context.h"
 #include "zrun/net/netware_provider.h"
 #include "zrun/net/network.h"
 
@@ -14,9 +15,11 @@ int InstallNetWareProvider(NetProviderTable& table) {
   if (!IpxPresent()) return 0;
   if (nw::InitializeClient() != nw::kSuccess) return 0;
   InstallNetWareSharedSlots(table);
-  // A station authenticated to Directory Services is still answered by the
-  // bindery: this library has no Directory Services slots yet.
   InstallBinderySlots(table);
+  // A station authenticated to Directory Services identifies and matches its
+  // user through the directory (kind 5); enumerations and messages are still
+  // answered by the bindery slots beneath.
+  if (nw::NWIsDSAuthenticated() == 1) InstallDirectorySlots(table);
   return 1;
 }
 

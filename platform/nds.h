@@ -1,0 +1,85 @@
+// The Directory Services side of the NetWare client for DOS, over the
+// simulated network's directory tree (platform/net/directory.h).
+//
+// One error rule: every call returns 0 for success or a negative Directory
+// Services completion code (below). Contexts and buffers belong to the
+// process; a context starts with the station's name context.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nds {
+
+using ContextHandle = uint32_t;  // 0 = none
+
+inline constexpr int32_t kSuccess = 0;
+inline constexpr int32_t kNotEnoughMemory = -301;
+inline constexpr int32_t kBadContext = -303;
+inline constexpr int32_t kBufferFull = -304;
+inline constexpr int32_t kBufferEmpty = -307;
+inline constexpr int32_t kBadVerb = -308;
+inline constexpr int32_t kNoConnection = -317;   // the station has no directory session
+inline constexpr int32_t kNoSuchEntry = -601;
+inline constexpr int32_t kNoSuchAttribute = -603;
+inline constexpr int32_t kFailedAuthentication = -669;
+
+inline constexpr int32_t kNoMoreIterations = -1;  // an iteration handle's start and end
+
+int32_t CreateContext(ContextHandle& context);
+int32_t FreeContext(ContextHandle context);
+
+// The logged-in user's full typed name, with a leading '.'.
+int32_t WhoAmI(ContextHandle context, std::string& name);
+// The typed full name (no leading '.') of a name relative to the context's
+// name context (a leading '.' names it from the root). Components written
+// without a type take the type of the object found, else CN=, OU=... O=.
+int32_t CanonicalizeName(ContextHandle context, std::string_view name, std::string& canonical);
+// An object's full name and base class; kNoSuchEntry when there is none.
+int32_t ReadObjectInfo(ContextHandle context, std::string_view name, std::string& dn, std::string& baseClass);
+// A password check for an object (options unused): 0 when right.
+int32_t VerifyObjectPassword(ContextHandle context, uint32_t options, std::string_view name,
+                             std::string_view password);
+// Logs the session's station in to the directory as `name` / ends its
+// directory session.
+int32_t Login(ContextHandle context, std::string_view name, std::string_view password);
+int32_t Logout(ContextHandle context);
+// 1 when the session's station holds a directory session.
+int IsAuthenticated();
+
+// ---- Request and reply buffers of a read --------------------------------------------
+
+// A buffer's bytes as a reply carries them: a 32-bit count of attributes,
+// then per attribute a 16-bit name length, the name, a 32-bit count of
+// values and per value a 32-bit length and its bytes (little-endian).
+struct Buffer {
+  size_t capacity = 0;
+  std::vector<uint8_t> bytes;
+  size_t cursor = 0;          // where the next Get reads
+  uint32_t attributesLeft = 0, valuesLeft = 0;
+  bool request = false;
+  std::vector<std::string> names;  // a request's attribute names
+};
+
+int32_t AllocBuf(size_t capacity, std::unique_ptr<Buffer>& buffer);
+int32_t InitBuf(ContextHandle context, Buffer& buffer);  // a read request
+int32_t PutAttrName(ContextHandle context, Buffer& request, std::string_view attribute);
+// Reads the request's attributes of an object (all of them for a null
+// request) into the reply, as many whole attributes as fit; `iteration`
+// starts at kNoMoreIterations and is kNoMoreIterations again after the last
+// reply. kBufferFull when not even one attribute fits.
+int32_t Read(ContextHandle context, std::string_view object, const Buffer* request, int32_t& iteration,
+             Buffer& reply);
+int32_t GetAttrCount(ContextHandle context, Buffer& reply, uint32_t& count);
+int32_t GetAttrName(ContextHandle context, Buffer& reply, std::string& name, uint32_t& valueCount);
+int32_t ComputeAttrValSize(ContextHandle context, const Buffer& reply, size_t& size);
+int32_t GetAttrVal(ContextHandle context, Buffer& reply, std::string& value);
+
+// A Path value: the volume object's name and the path on that volume.
+void SplitPathValue(std::string_view value, std::string& volume, std::string& path);
+
+}  // namespace nds

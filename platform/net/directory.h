@@ -1,0 +1,66 @@
+// A simulated network's directory tree: directory.ini in the network's
+// directory, written by hand beside network.ini. Sections:
+//
+//   [object CN=JOHN.OU=SALES.O=ACME]   an object by its typed full name;
+//        class = User                  its Object Class values, the base
+//                                      class first (a comma list);
+//        Group Membership = CN=STAFF.O=ACME
+//                                      any other key is an attribute; a key
+//                                      written again adds a value, so
+//                                      attributes hold several values.
+//        Path = CN=FS1_SYS.O=ACME:APPS\WP
+//                                      a Path value: the volume object's
+//                                      name, ':', the path on the volume.
+//   [station WS1]  context = OU=SALES.O=ACME (the station's name context),
+//                  reply capacity = 1024 (bytes a reply buffer holds, at
+//                  most; a small value makes reads and searches iterate)
+//
+// Names compare without case. An object's password is never written here:
+// its salted hash is kept with the network's other passwords.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zdos::net {
+
+struct DirectoryAttribute {
+  std::string name;
+  std::vector<std::string> values;
+};
+
+struct DirectoryObject {
+  std::string dn;                       // typed, without a leading '.'
+  std::vector<std::string> classes;     // the base class first
+  std::vector<DirectoryAttribute> attributes;
+  const DirectoryAttribute* Find(std::string_view attribute) const;
+};
+
+struct DirectoryStation {
+  std::string name;
+  std::string context;             // typed, "" for the root
+  size_t replyCapacity = 4096;
+};
+
+class Directory {
+ public:
+  // Reads directory.ini's text; nothing, with one line per problem in
+  // `error`, when it is not a valid directory.
+  static std::optional<Directory> Parse(std::string_view text, std::string& error);
+
+  const std::vector<DirectoryObject>& Objects() const { return objects_; }
+  const DirectoryObject* Find(std::string_view dn) const;
+  const DirectoryStation* FindStation(std::string_view name) const;
+
+ private:
+  std::vector<DirectoryObject> objects_;
+  std::vector<DirectoryStation> stations_;
+};
+
+// "CN=JOHN.OU=SALES.O=ACME" -> "JOHN.SALES.ACME".
+std::string TypelessName(std::string_view dn);
+
+}  // namespace zdos::net

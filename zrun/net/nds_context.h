@@ -1,0 +1,61 @@
+// The Directory Services kind of the NetWare provider: the reference-counted
+// directory context with the user's own context text, the record of the last
+// failing network operation, the name normaliser, and the identity, matching,
+// existence, password and logout slots. Every directory question goes to the
+// Directory Services client (platform/nds.h); a failing request is recorded
+// in the last network error under the operation's name and the call fails.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "zrun/net/network.h"
+
+namespace zrun {
+
+// A name is at most this long; NormalizeNdsName's result buffer holds at
+// least kNdsNameBuffer bytes.
+inline constexpr size_t kNdsNameChars = 256;
+inline constexpr size_t kNdsNameBuffer = 258;
+
+// NormalizeNdsName flags, applied in this order.
+inline constexpr int kNdsTypeless = 1;   // CN=JOHN.OU=SALES -> JOHN.SALES
+inline constexpr int kNdsContext = 2;    // JOHN.SALES.ACME -> SALES.ACME
+inline constexpr int kNdsShortName = 4;  // JOHN.SALES.ACME -> JOHN
+
+int16_t NdsOpenContext();
+int16_t NdsCloseContext();
+// The part of the user's canonical name after its first '.', kept after the
+// close; empty for a user at the root (and before the first open).
+const char* GetUserContext();
+uint32_t GetNdsContextHandle();
+uint32_t GetNdsDefaultConnection();
+// The holders of the context now (0 when none is open).
+uint16_t NdsContextReferences();
+
+void SetLastNetError(const char* operation, int32_t code);
+int32_t GetLastNetErrorCode();
+const char* GetLastNetErrorName();
+
+// Blanks become '_', leading '.'s go, then the flags' steps. Reads at most
+// kNdsNameChars characters of `name`; `result` (which may be `name`'s own
+// buffer) gets at most its size - 1 characters and a terminator.
+void NormalizeNdsName(const char* name, int flags, std::span<char> result);
+std::string NormalizeNdsName(std::string_view name, int flags);
+
+// The NetObjectKind of a base class ("User" 4 ...), 0 for any other.
+uint16_t NdsClassKind(std::string_view className);
+
+int16_t NdsMatchContext(const char* list);
+int16_t NdsVerifyPassword(const char* password);
+int16_t NdsMatchUsers(const char* list);
+int16_t NdsGetUserShortName(std::span<char> buffer);
+int16_t NdsGetUserId(std::span<char> buffer);
+int16_t NdsObjectExists(uint16_t kind, const char* server, const char* name);
+int16_t NdsLogout(const char* server);
+
+// Puts this kind's slots into the table over the shared NetWare slots.
+void InstallDirectorySlots(NetProviderTable& table);
+
+}  // namespace zrun
