@@ -58,7 +58,9 @@ int ReadAttributes(const std::string& object, const std::vector<std::string_view
 
 int ReadVolumeHost(const std::string& name, std::string& server, std::string& volume) {
   bool haveServer = false, haveVolume = false;
-  if (!ReadAttributes(name, {"Host Server", "Host Resource Name"}, [&](const std::string& attribute, const std::string& value) {
+  // A Path value names its volume object in full, from the root.
+  const std::string object = !name.empty() && name[0] == '.' ? name : "." + name;
+  if (!ReadAttributes(object, {"Host Server", "Host Resource Name"}, [&](const std::string& attribute, const std::string& value) {
         if (zrun::EqualsIgnoreCase(attribute, "Host Server")) {
           server = Cut(zrun::NormalizeNdsName(value, zrun::kNdsTypeless | zrun::kNdsShortName));
           haveServer = !server.empty();
