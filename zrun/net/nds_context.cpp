@@ -32,7 +32,7 @@ Context context;
 void CopyOut(std::string_view text, std::span<char> buffer) {
   if (buffer.empty()) return;
   const size_t n = std::min(text.size(), buffer.size() - 1);
-  std::memmove(buffer.data(), text.data(), n);
+  if (n) std::memmove(buffer.data(), text.data(), n);
   buffer[n] = '\0';
 }
 
