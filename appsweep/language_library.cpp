@@ -138,9 +138,13 @@ win::HINSTANCE LoadLanguageLibrary() {
     win::GetModuleFileName(0, program, sizeof program);
   char windows[260] = {};
   win::GetWindowsDirectory(windows, sizeof windows);
+  return LoadLanguageLibraryFrom(LanguageLibraryPaths(row, langDir, program, windows), row);
+}
 
+win::HINSTANCE LoadLanguageLibraryFrom(const std::vector<std::string>& paths, const CountryRow& row) {
+  if (g_library.instance) return g_library.instance;
   const char* codes[] = {row.code, row.fallback1, row.fallback2};
-  for (const std::string& path : LanguageLibraryPaths(row, langDir, program, windows)) {
+  for (const std::string& path : paths) {
     if (!FileExists(path)) continue;
     win::HINSTANCE h = win::LoadLibrary(path.c_str());
     if (h < 32) continue;

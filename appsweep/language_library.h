@@ -36,8 +36,12 @@ std::vector<std::string> LanguageLibraryPaths(const CountryRow& row, const std::
                                               const std::string& programPath, const std::string& windowsDir);
 
 // Chooses and loads the library: the first path of LanguageLibraryPaths at
-// which a file exists and loads (a result of 32 or more). Its instance, or 0.
+// which a file exists and loads (a result of 32 or more), for the row of
+// WIN.INI's [intl] iCountry and sLanguage, Z_LANGDIR and the program's file
+// name. Its instance, or 0.
 win::HINSTANCE LoadLanguageLibrary();
+// The same over the paths given, for `row`.
+win::HINSTANCE LoadLanguageLibraryFrom(const std::vector<std::string>& paths, const CountryRow& row);
 void FreeLanguageLibrary();
 win::HINSTANCE LanguageInstance();
 // The path the library was loaded from and the code it was found under.

@@ -2,11 +2,13 @@
 // the paths tried for it, and the rotating text buffers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "appsweep/language_library.h"
+#include "platform/testing/workstation_fixture.h"
 #include "platform/win_program.h"
 
 namespace {
@@ -73,6 +75,35 @@ TEST(LanguageLibrary, EightRotatingTextBuffers) {
   win::FailGlobalAllocation(1);
   EXPECT_EQ(LoadText(100), nullptr);
   EXPECT_NE(NextTextBuffer(), nullptr);
+  FreeTextBuffers();
+}
+
+TEST(LanguageLibrary, LoadsTheFirstLibraryFoundAndItsTexts) {
+  auto ws = zdos_test::Workstation::WithDrives({'C'});
+  setenv("ZDOS_WORKSTATION", ws.Dir().c_str(), 1);
+  ws.MakeDirectory("C:\\TOOLS\\SCAN");
+  ws.MakeDirectory("C:\\TOOLS\\LANG\\001");
+  // No library for 049; the one for 001 in the language directory; a planted
+  // one in the current directory is never looked at.
+  ws.WriteFile("C:\\TOOLS\\LANG\\001\\TAV001.RSL",
+               "; the English texts\r\nSTRING 13010 \"Application Sweep\"\r\nSTRING 13100 \"" + std::string(300, 'x') +
+                   "\"\r\n");
+  ws.WriteFile("C:\\TAV049.RSL", "STRING 13010 \"planted\"\r\n");
+  ws.WriteFile("C:\\TOOLS\\LANG\\001\\TAV002.RSL", "not a resource script");
+  const CountryRow& germany = CountryTableRow(ChooseCountryRow(49, "deu"));
+  auto paths = LanguageLibraryPaths(germany, "", "C:\\TOOLS\\SCAN\\APPSWEEP.EXE", "C:\\WINDOWS");
+  win::HINSTANCE h = LoadLanguageLibraryFrom(paths, germany);
+  ASSERT_GE(h, 32);
+  EXPECT_EQ(LanguageInstance(), h);
+  EXPECT_EQ(LanguageLibraryCode(), "001");
+  EXPECT_EQ(LanguageLibraryPath(), "C:\\TOOLS\\LANG\\001\\TAV001.RSL");
+  EXPECT_STREQ(LoadText(13010), "Application Sweep");
+  EXPECT_EQ(std::strlen(LoadText(13100)), 254u);  // at most 254 characters
+  FreeLanguageLibrary();
+  EXPECT_EQ(LanguageInstance(), 0);
+  // A file that is no library is not loaded.
+  EXPECT_LT(win::LoadLibrary("C:\\TOOLS\\LANG\\001\\TAV002.RSL"), 32);
+  EXPECT_EQ(LoadLanguageLibraryFrom({"C:\\NONE\\TAV049.RSL"}, germany), 0);
   FreeTextBuffers();
 }
 
