@@ -1,6 +1,7 @@
 // KERNEL's modules and tasks: the program's module, libraries loaded from
 // shared objects by the Windows search order with their ordinal tables,
-// resources, string tables, the Windows directory, drives and atoms.
+// resource-only libraries written as resource scripts, resources, string
+// tables, the Windows directory, drives and atoms.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -9,12 +10,19 @@
 
 #include "platform/core/ascii_text.h"
 #include "platform/dos.h"
+#include "platform/win/resource_script.h"
 #include "platform/win/win_state.h"
 #include "platform/core/workstation.h"
 
 namespace win {
 
 namespace detail {
+
+// The resources of a library read from a resource script, and the table over them.
+struct OwnedResources {
+  std::vector<resources::CompiledResource> compiled;
+  std::vector<ResourceEntry> entries;
+};
 
 namespace {
 
@@ -133,6 +141,47 @@ HINSTANCE ProgramInstance() { return ProgramHandle(); }
 
 HTASK GetCurrentTask() { return 0x0E00; }  // one task per session process
 
+namespace {
+
+// A file that is no shared object but a resource script is a resource-only
+// library (a language library): no exports, no entry, its resources. 11 when
+// it is neither.
+HINSTANCE LoadResourceLibrary(const std::string& dosPath, const std::string& moduleName) {
+  dos::File file;
+  if (file.Open(dosPath, dos::OpenMode::kRead, dos::Translation::kBinary) != dos::kOk) return 11;
+  std::string text;
+  uint8_t buffer[4096];
+  for (;;) {
+    long got = file.Read(buffer);
+    if (got < 0) return 11;
+    if (got == 0) break;
+    text.append(reinterpret_cast<const char*>(buffer), size_t(got));
+    if (text.size() > (1u << 20)) return 11;  // no language library is that large
+  }
+  auto owned = std::make_shared<OwnedResources>();
+  std::string error;
+  if (!resources::CompileResourceScript(text, owned->compiled, error)) return 11;
+  for (const auto& r : owned->compiled) {
+    ResourceEntry e;
+    e.type = r.type;
+    e.name = r.name.empty() ? nullptr : r.name.c_str();
+    e.id = r.id;
+    e.bytes = r.bytes.data();
+    e.size = uint32_t(r.bytes.size());
+    owned->entries.push_back(e);
+  }
+  Module m;
+  m.name = moduleName;
+  std::string full;
+  m.fileName = dos::FullPath(dosPath, full) == dos::kOk ? full : dosPath;
+  m.resources = ResourceTable{owned->entries.data(), owned->entries.size()};
+  m.owned = std::move(owned);
+  m.useCount = 1;
+  return AddModule(std::move(m));
+}
+
+}  // namespace
+
 HINSTANCE LoadLibrary(LPCSTR name) {
   if (!name || !*name) return 2;
   std::string wanted = name;
@@ -142,7 +191,7 @@ HINSTANCE LoadLibrary(LPCSTR name) {
   // A module already loaded under that name is shared.
   std::string moduleName = BaseName(wanted);
   for (auto& [h, m] : AllModules()) {
-    if (m.library && m.name == moduleName) {
+    if ((m.library || m.owned) && m.name == moduleName) {
       ++m.useCount;
       return h;
     }
@@ -152,7 +201,7 @@ HINSTANCE LoadLibrary(LPCSTR name) {
   std::string hostPath;
   if (dos::HostPath(dosPath, hostPath) != dos::kOk) return 2;
   void* library = ::dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) return 11;
+  if (!library) return LoadResourceLibrary(dosPath, moduleName);
   using DefinitionFunction = const ModuleDefinition* (*)();
   auto definitionOf = reinterpret_cast<DefinitionFunction>(::dlsym(library, kModuleDefinitionSymbol));
   const ModuleDefinition* definition = definitionOf ? definitionOf() : nullptr;
@@ -179,8 +228,12 @@ HINSTANCE LoadLibrary(LPCSTR name) {
 
 BOOL FreeLibrary(HINSTANCE library) {
   Module* m = FindModule(library);
-  if (!m || !m->library) return FALSE;
+  if (!m || (!m->library && !m->owned)) return FALSE;
   if (--m->useCount > 0) return TRUE;
+  if (!m->library) {
+    AllModules().erase(library);
+    return TRUE;
+  }
   if (m->definition->wep) m->definition->wep(0);
   void* shared = m->library;
   AllModules().erase(library);

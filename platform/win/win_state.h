@@ -48,6 +48,8 @@ struct Module {
   const ModuleDefinition* definition = nullptr;
   ResourceTable resources;
   int useCount = 0;
+  // A resource-only library read from a resource script: the resources it owns.
+  std::shared_ptr<const struct OwnedResources> owned;
 };
 Module* FindModule(HINSTANCE handle);
 const ResourceEntry* FindResourceEntry(HINSTANCE module, uint16_t type, LPCSTR name);
