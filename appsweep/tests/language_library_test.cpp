@@ -96,7 +96,7 @@ TEST(LanguageLibrary, LoadsTheFirstLibraryFoundAndItsTexts) {
   ASSERT_GE(h, 32);
   EXPECT_EQ(LanguageInstance(), h);
   EXPECT_EQ(LanguageLibraryCode(), "001");
-  EXPECT_EQ(LanguageLibraryPath(), "C:\\TOOLS\\LANG\\001\\TAV001.RSL");
+  EXPECT_EQ(LanguageLibraryPath(), "C:\\TOOLS\\lang\\001\\TAV001.RSL");
   EXPECT_STREQ(LoadText(13010), "Application Sweep");
   EXPECT_EQ(std::strlen(LoadText(13100)), 254u);  // at most 254 characters
   FreeLanguageLibrary();
