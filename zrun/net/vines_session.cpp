@@ -200,6 +200,49 @@ uint16_t StreetTalkClient::NameOfAddress(VinesSession* session, const Address& a
   return rc ? rc : CutToRoom(name, room, out);
 }
 
+uint16_t StreetTalkClient::GetObjectInfo(VinesSession* session, const char* name, std::string& resolved) {
+  if (uint16_t rc = CheckName(name)) return rc;
+  std::string full;
+  uint16_t rc = CallWithRetry(false, session, [&](VinesSession& s) {
+    Bytes reply;
+    uint16_t r = Transact(s.address, EncodeObjectInfo(s.key, name), kWaitStreetTalk, reply);
+    // The information record after the name is not used.
+    return r ? r : DecodeNameReply(reply, full);
+  });
+  return rc ? rc : CutToRoom(full, kNameField, resolved);
+}
+
+uint16_t StreetTalkClient::OpenSharedSession() {
+  if (shared_.open) return 0;
+  return OpenSession(nullptr, 1, 0, &shared_);
+}
+
+uint16_t StreetTalkClient::ResolveVinesName(std::string& name) {
+  if (uint16_t rc = OpenSharedSession()) return rc;
+  std::string resolved;
+  uint16_t rc = GetObjectInfo(&shared_, name.c_str(), resolved);
+  if (rc == 0 || rc == kNameCut) name = resolved;
+  return rc;
+}
+
+uint16_t StreetTalkClient::GetServerNameOfAddress(const Address& address, std::string& out) {
+  if (uint16_t rc = OpenSharedSession()) return rc;
+  return NameOfAddress(&shared_, address, out, kShortField);
+}
+
+uint16_t StreetTalkClient::SendMessage(const char* recipient, std::string_view text) {
+  if (uint16_t rc = CheckName(recipient)) return rc;
+  std::string to = recipient;
+  if (uint16_t rc = ResolveVinesName(to)) return rc;
+  Address service{};
+  if (uint16_t rc = ipc_.FindService(19, 1, 4, 30000, 69999, service)) return rc;
+  std::string sender;
+  if (uint16_t rc = ipc_.UserName(sender)) return rc;
+  std::string recipients[] = {to};
+  Bytes reply;
+  return Transact(service, EncodeMessage(sender, recipients, text), 0, reply);
+}
+
 void StreetTalkClient::WaitTwoSeconds() {
   // 2 seconds are 37 ticks; the elapsed time is taken across midnight.
   const uint32_t start = ipc_.TicksOfDay();

@@ -21,6 +21,8 @@ class VinesIpc {
   virtual ~VinesIpc() = default;
   // The 14-byte local information of the workstation.
   virtual uint16_t LocalInfo(std::array<uint8_t, kLocalInfoSize>& info) = 0;
+  // The logged-in user's StreetTalk name.
+  virtual uint16_t UserName(std::string& name) = 0;
   // The workstation's own address, as a socket opened and closed again reports it.
   virtual uint16_t OwnAddress(Address& address) = 0;
   // One datagram from the shared socket (opened on first need).
@@ -71,11 +73,28 @@ class StreetTalkClient {
 
   uint16_t Lookup(VinesSession* session, const char* name, uint16_t objectClass, std::string& out,
                   size_t& room);
+  uint16_t LookupItem(VinesSession* s, const char* name, std::string& out, size_t& room) {
+    return Lookup(s, name, 300, out, room);
+  }
+  uint16_t LookupGroup(VinesSession* s, const char* name, std::string& out, size_t& room) {
+    return Lookup(s, name, 200, out, room);
+  }
+  // 0 when StreetTalk knows the name; `resolved` gets its full name (room 64).
+  uint16_t GetObjectInfo(VinesSession* session, const char* name, std::string& resolved);
   uint16_t Enumerate(VinesSession* session, const char* pattern, uint16_t objectClass, uint16_t mode,
                      const Selection& selection, uint16_t& iteration, EnumerationResult& result);
   uint16_t NameOfAddress(VinesSession* session, const Address& address, std::string& out, size_t room);
   // Waits 2 seconds first; the password field is wiped after use.
   uint16_t VerifyPassword(VinesSession* session, const char* name, const char* password);
+  // Sends `text` (cut to 80 characters) from the logged-in user to one
+  // recipient through the messaging service; 0 only when it was sent.
+  uint16_t SendMessage(const char* recipient, std::string_view text);
+  // The full StreetTalk name of `name`, through the shared session.
+  uint16_t ResolveVinesName(std::string& name);
+  // The name StreetTalk gives the server of `address` (at most 15 characters).
+  uint16_t GetServerNameOfAddress(const Address& address, std::string& out);
+  // The process-wide session of class 1, opened on first use and kept.
+  uint16_t OpenSharedSession();
   // `address` (may be null or all FFh) of the login service; 101 from the
   // service makes the older request follow.
   uint16_t GetUserSessions(VinesSession* session, Address* address, const char* name, LoginList* logins);
@@ -86,6 +105,7 @@ class StreetTalkClient {
   uint16_t Open(VinesSession& session, const std::array<uint8_t, kLocalInfoSize>& info);
   void WaitTwoSeconds();
   VinesIpc& ipc_;
+  VinesSession shared_;
   size_t receiveSize_ = kReceiveSize;
 };
 

@@ -14,6 +14,7 @@ const Address kOwnServer{0, 3, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 const Address kHomeStreetTalk{0, 3, 1, 2, 3, 4, 0, 1, 0, 15, 0, 0, 0, 0, 0, 0};
 const Address kOtherStreetTalk{0, 3, 9, 9, 9, 9, 0, 1, 0, 15, 0, 0, 0, 0, 0, 0};
 const Address kLoginService{0, 3, 9, 9, 9, 9, 0, 2, 0, 19, 0, 0, 0, 0, 0, 0};
+const Address kMessaging{0, 3, 9, 9, 9, 9, 0, 3, 0, 19, 0, 0, 0, 0, 0, 0};
 const Address kStranger{0, 3, 6, 6, 6, 6, 0, 1, 0, 15, 0, 0, 0, 0, 0, 0};
 
 struct Datagram {
@@ -50,6 +51,10 @@ class FakeVines : public VinesIpc {
     info = {1, 2, 3, 4, 5, 6, uint8_t(loggedIn ? 7 : 0), 0, 0, 0, 0, 0, 0, 0};
     return 0;
   }
+  uint16_t UserName(std::string& name) override {
+    name = "USER1@GROUP1@ORG1";
+    return 0;
+  }
   uint16_t OwnAddress(Address& a) override {
     a = kOwnServer;
     return 0;
@@ -78,7 +83,7 @@ class FakeVines : public VinesIpc {
   void DropPending() { queue_.clear(); }
   uint16_t FindService(uint16_t cls, uint8_t, uint8_t, uint32_t x, uint32_t, Address& found) override {
     if (!answerDiscovery) return kNoAnswer;
-    found = cls == 15 ? streetTalkAt : x == 41000 ? kLoginService : Address{};
+    found = cls == 15 ? streetTalkAt : x == 41000 ? kLoginService : kMessaging;
     return 0;
   }
   uint32_t TicksOfDay() override {
@@ -115,9 +120,18 @@ class FakeVines : public VinesIpc {
     switch (procedure) {
       case 28: Reply(to, Answer({0xA1, 0xB2, 0xC3, 0xD4})); break;
       case 14: Reply(to, Answer({})); break;
+      case 0:
       case 15: {
         r.Block(key);
+        if (procedure == 0) {
+          r.U16(w);
+          r.U16(w);
+        }
         r.Counted(name, 64);
+        if (name.find('@') != std::string::npos || name == "NOBODY") {
+          Reply(to, Error(1004));
+          return;
+        }
         std::string full = name + "@GROUP1@ORG1";
         if (padReplyTo) full.resize(padReplyTo - 6, 'x');
         WireWriter out;
@@ -146,6 +160,14 @@ class FakeVines : public VinesIpc {
         out.U16(uint16_t(end - at));
         for (size_t i = at; i < end; ++i) out.Counted(users[i], 64);
         Reply(to, Answer(out.bytes()));
+        break;
+      }
+      case 26: {
+        Address asked{};
+        r.Block(key);
+        r.Block(asked);
+        std::string name = asked == kHomeStreetTalk ? "FILESERVER1@SERVERS@ORG1" : "?";
+        Reply(to, Answer(WireWriter().Block(asked).Counted(name, 65535).bytes()));
         break;
       }
       case 12: Reply(to, Answer(WireWriter().Counted("", 16).Counted("", 16).bytes())); break;
@@ -326,6 +348,34 @@ TEST(VinesLogins, OlderRequestAfter101) {
     EXPECT_EQ(logins.entries[0].extra, knowsNew ? 2 : 1);
     EXPECT_EQ(v.Count(32), knowsNew ? 0 : 1);
   }
+}
+
+TEST(VinesMessages, ResolvedAndSentOrTheFailureReported) {
+  FakeVines v;
+  StreetTalkClient c(v);
+  ASSERT_EQ(c.SendMessage("USER2", "Lunch? " + std::string(100, '!')), 0);
+  const auto& [to, m] = v.log.back();
+  EXPECT_EQ(to, kMessaging);
+  WireReader r(std::span<const uint8_t>(m).subspan(12));
+  std::string sender, recipient;
+  uint16_t count = 0, length = 0;
+  ASSERT_TRUE(r.Counted(sender, 64) && r.U16(count) && r.Counted(recipient, 64) && r.U16(length));
+  EXPECT_EQ(sender, "USER1@GROUP1@ORG1");
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(recipient, "USER2@GROUP1@ORG1");
+  EXPECT_EQ(length, 80);
+  EXPECT_EQ(r.left(), 80u);
+  // An unknown recipient is a failure, and nothing goes to the messaging service.
+  size_t sent = v.log.size();
+  EXPECT_EQ(c.SendMessage("NOBODY", "hi"), 1004);
+  EXPECT_EQ(v.log.size(), sent + 1);  // the lookup only
+  EXPECT_EQ(c.SendMessage(nullptr, "hi"), kNameMissing);
+  // The shared session stays open between calls.
+  EXPECT_EQ(v.Count(28), 1);
+  std::string server;
+  // A server's name: its StreetTalk service is asked about, the name kept to 15.
+  EXPECT_EQ(c.GetServerNameOfAddress(kOwnServer, server), 0);
+  EXPECT_EQ(server, "FILESERVER1@SER");
 }
 
 }  // namespace
