@@ -77,6 +77,17 @@ void ScanFileServers(ServerList& list) {
   while (nw::ScanObject(connection, "*", nw::kTypeFileServer, id, name) == 0) list.Insert(name);
 }
 
+// The catalogue's texts of the attempts remaining hold the count as "%$0d"
+// (a translation may write "$0%d"); either stands for the number.
+std::string AttemptsText(std::string_view english, int count) {
+  std::string text = zrun::NlsText(english);
+  for (const char* placeholder : {"%$0d", "$0%d"}) {
+    const size_t at = text.find(placeholder);
+    if (at != std::string::npos) return text.replace(at, 4, std::to_string(count));
+  }
+  return text;
+}
+
 void ShowFailure(NgcommView& block) {
   std::string message = zrun::NlsText("Login was unsuccessful");
   if (block.MaxAttempts() != 0) {
@@ -84,10 +95,8 @@ void ShowFailure(NgcommView& block) {
     message += "\n";
     if (left <= 0)
       message += zrun::NlsText("You have no more attempts remaining.");
-    else if (left == 1)
-      message += zrun::NlsSprintf("You have %$0d attempt remaining.", left);
     else
-      message += zrun::NlsSprintf("You have %$0d attempts remaining.", left);
+      message += AttemptsText(left == 1 ? "You have %$0d attempt remaining." : "You have %$0d attempts remaining.", left);
   }
   ShowLoginMessage(message);
   if (!block.Has(kNgShowLoginOutput)) return;

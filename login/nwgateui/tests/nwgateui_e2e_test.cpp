@@ -62,7 +62,7 @@ class NetWareLogin : public ::testing::Test {
     const std::string login = net_.VolumeDir("FS1", "SYS") + "/LOGIN";
     ::mkdir(login.c_str(), 0755);
     ::symlink(Bin("nwlogin").c_str(), (login + "/LOGIN.EXE").c_str());
-    ws_.WriteFile("C:\\NET\\ZAVEL.SRV", "*DEFAULT,FS1,MENU\r\n");
+    ws_.WriteFile("C:\\NET\\ZAVEL.SRV", "*DEFAULT,FS1,MENU\r\n*JOHN,FS1,ABCDEFGHIJKLMNOPQ\r\n");
     ws_.MakeDirectory("C:\\SNAPS");
     snaps_ = ws_.HostPath("C:\\SNAPS");
     ws_.WriteFile("C:\\BOOT.BAT",
@@ -105,7 +105,29 @@ TEST_F(NetWareLogin, WrongPasswordThenTheRightOne) {
     EXPECT_EQ(s->Text().find("ECRET7"), std::string::npos) << s->Text();
   }
   EXPECT_TRUE(r.screen.Contains("logged in as JOHN")) << r.screen.Text();
-  EXPECT_EQ(WaitingKeys(ws_.Dir() + "/image"), "MENU\r");
+  // The user's command, cut to 15 characters by ZAVEL.SRV's reader, is typed
+  // with 14 so that its Enter fits in the keyboard buffer.
+  EXPECT_EQ(WaitingKeys(ws_.Dir() + "/image"), "ABCDEFGHIJKLMN\r");
+}
+
+TEST_F(NetWareLogin, AttemptLimitFromThePatchedExecutable) {
+  std::string exe = ReadHost(Bin("nwgate"));
+  const std::string marker("MaXrEtRiEs=\0", 12);
+  const size_t at = exe.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  exe[at + 12] = 2;
+  const std::string copy = ws_.Dir() + "/nwgate-patched";
+  std::ofstream(copy, std::ios::binary) << exe;
+  ::chmod(copy.c_str(), 0755);
+  ::unlink(ws_.HostPath("C:\\NET\\NWGATE.EXE").c_str());
+  ::symlink(copy.c_str(), ws_.HostPath("C:\\NET\\NWGATE.EXE").c_str());
+  const auto r = Boot("", "{Enter}{Enter}john{Enter}wrong{Enter}{Enter}{snap one}{Enter}bad{Enter}{Enter}{snap none}{Enter}");
+  const zdos_test::Screen one = Snap("one");
+  EXPECT_TRUE(one.Contains("You have 1 attempt remaining.")) << one.Text();
+  const zdos_test::Screen none = Snap("none");
+  EXPECT_TRUE(none.Contains("You have no more attempts remaining.")) << none.Text();
+  EXPECT_TRUE(r.screen.Contains("NWGATE-FAILED")) << r.screen.Text();
+  EXPECT_FALSE(r.screen.Contains("Login ID:"));
 }
 
 TEST_F(NetWareLogin, UsageAndRunFromTheCommandLine) {
