@@ -357,13 +357,11 @@ int16_t LanVerifyPassword(const char* password) {
   if (!WorkstationText(lm::WorkstationInfo1::kUserName, user)) return 0;
   uint8_t record[lm::kPasswordRecordSize] = {};
   std::memcpy(record + lm::PasswordRecord::kUser, user.data(), std::min(user.size(), lm::PasswordRecord::kUserSize - 1));
-  const std::string typed = Cut(password, kPasswordChars);
-  std::memcpy(record + lm::PasswordRecord::kPassword, typed.data(), typed.size());
+  // The password goes straight into the record (no copy of it elsewhere).
+  if (password) std::memcpy(record + lm::PasswordRecord::kPassword, password, strnlen(password, kPasswordChars));
   const uint16_t code = lm::ValidatePassword(nullptr, 1, record);
   // The record held the password: nothing of it stays behind.
   zdos::SecureWipe(record, sizeof record);
-  std::string wipe = typed;
-  zdos::SecureWipe(wipe);
   return code == lm::kSuccess ? 1 : 0;
 }
 
