@@ -60,7 +60,7 @@ struct Buffer {
   size_t capacity = 0;
   std::vector<uint8_t> bytes;
   size_t cursor = 0;          // where the next Get reads
-  uint32_t attributesLeft = 0, valuesLeft = 0;
+  uint32_t objectsLeft = 0, attributesLeft = 0, valuesLeft = 0;
   bool request = false;
   std::vector<std::string> names;  // a request's attribute names
 };
@@ -78,6 +78,21 @@ int32_t GetAttrCount(ContextHandle context, Buffer& reply, uint32_t& count);
 int32_t GetAttrName(ContextHandle context, Buffer& reply, std::string& name, uint32_t& valueCount);
 int32_t ComputeAttrValSize(ContextHandle context, const Buffer& reply, size_t& size);
 int32_t GetAttrVal(ContextHandle context, Buffer& reply, std::string& value);
+
+// ---- Searches ------------------------------------------------------------------------
+
+// Searches below `base` (a name as for CanonicalizeName; empty: the root) for
+// objects whose base class is one of `classes`: the base's immediate
+// subordinates, or its whole subtree. The reply holds per object its name
+// (typed, full) and its "Object Class" values, as many as fit; an object whose
+// values do not all fit continues, under the same name, in the next reply.
+// `iteration` as for Read; at most `maxObjects` objects per reply.
+int32_t Search(ContextHandle context, std::string_view base, bool subtree, const std::vector<std::string>& classes,
+               int32_t& iteration, size_t maxObjects, Buffer& reply);
+// A search reply's bytes: a 32-bit count of objects, then per object a
+// 16-bit name length, the name and the object's attributes as in a read.
+int32_t GetObjectCount(ContextHandle context, Buffer& reply, uint32_t& count);
+int32_t GetObjectName(ContextHandle context, Buffer& reply, std::string& name, uint32_t& attributeCount);
 
 // A Path value: the volume object's name and the path on that volume.
 void SplitPathValue(std::string_view value, std::string& volume, std::string& path);

@@ -341,6 +341,126 @@ int32_t GetAttrVal(ContextHandle context, Buffer& reply, std::string& value) {
   return kSuccess;
 }
 
+// ---- Searches ------------------------------------------------------------------------
+
+namespace {
+
+// Whether `dn` lies below `base` (immediately, unless `subtree`).
+bool Below(std::string_view dn, std::string_view base, bool subtree) {
+  std::string_view parent = dn;
+  if (!base.empty()) {
+    if (dn.size() <= base.size() + 1 || dn[dn.size() - base.size() - 1] != '.' ||
+        !EqualsIgnoreCase(dn.substr(dn.size() - base.size()), base))
+      return false;
+    parent = dn.substr(0, dn.size() - base.size() - 1);
+  }
+  return subtree || parent.find('.') == std::string_view::npos;
+}
+
+void PutText16(std::vector<uint8_t>& b, std::string_view s) {
+  PutU16(b, uint16_t(s.size()));
+  b.insert(b.end(), s.begin(), s.end());
+}
+
+}  // namespace
+
+int32_t Search(ContextHandle context, std::string_view base, bool subtree, const std::vector<std::string>& classes,
+               int32_t& iteration, size_t maxObjects, Buffer& reply) {
+  if (!Valid(context)) return kBadContext;
+  Session& s = TheSession();
+  std::string baseDn;
+  if (!base.empty()) {
+    std::string cls;
+    if (int32_t e = ReadObjectInfo(context, base, baseDn, cls)) return e;
+  }
+  std::vector<const DirectoryObject*> found;
+  if (s.directory)
+    for (const DirectoryObject& o : s.directory->Objects()) {
+      if (!Below(o.dn, baseDn, subtree)) continue;
+      for (const std::string& c : classes)
+        if (EqualsIgnoreCase(o.classes.front(), c)) {
+          found.push_back(&o);
+          break;
+        }
+    }
+  // The iteration handle is the next object's index and the next value's.
+  size_t object = 0, value = 0;
+  if (iteration != kNoMoreIterations) {
+    object = size_t(uint32_t(iteration) >> 8);
+    value = size_t(uint32_t(iteration) & 0xFF);
+  }
+  if (object > found.size()) return kBadContext;
+  reply.bytes.clear();
+  PutU32(reply.bytes, 0);
+  uint32_t count = 0;
+  while (object < found.size() && count < maxObjects) {
+    const DirectoryObject& o = *found[object];
+    std::vector<uint8_t> head;
+    PutText16(head, o.dn);
+    PutU32(head, 1);
+    PutText16(head, "Object Class");
+    const size_t countAt = head.size();
+    PutU32(head, 0);
+    if (reply.bytes.size() + head.size() + 4 > reply.capacity) break;
+    uint32_t values = 0;
+    size_t v = value;
+    for (; v < o.classes.size() && v < 0xFF; ++v) {
+      if (reply.bytes.size() + head.size() + 4 + o.classes[v].size() > reply.capacity) break;
+      PutU32(head, uint32_t(o.classes[v].size()));
+      head.insert(head.end(), o.classes[v].begin(), o.classes[v].end());
+      ++values;
+    }
+    if (values == 0) break;
+    for (int i = 0; i < 4; ++i) head[countAt + i] = uint8_t(values >> (8 * i));
+    reply.bytes.insert(reply.bytes.end(), head.begin(), head.end());
+    ++count;
+    if (v < o.classes.size()) {  // the rest of this object goes into the next reply
+      value = v;
+      break;
+    }
+    ++object;
+    value = 0;
+  }
+  if (count == 0 && object < found.size()) return kBufferFull;
+  for (int i = 0; i < 4; ++i) reply.bytes[i] = uint8_t(count >> (8 * i));
+  reply.cursor = 0;
+  reply.attributesLeft = reply.valuesLeft = 0;
+  iteration = object < found.size() ? int32_t((uint32_t(object) << 8) | uint32_t(value)) : kNoMoreIterations;
+  return kSuccess;
+}
+
+int32_t GetObjectCount(ContextHandle context, Buffer& reply, uint32_t& count) {
+  if (!Valid(context)) return kBadContext;
+  if (!GetU32(reply, 0, count)) return kBufferEmpty;
+  reply.cursor = 4;
+  reply.objectsLeft = count;
+  reply.attributesLeft = reply.valuesLeft = 0;
+  return kSuccess;
+}
+
+int32_t GetObjectName(ContextHandle context, Buffer& reply, std::string& name, uint32_t& attributeCount) {
+  if (!Valid(context)) return kBadContext;
+  // What the previous object left unread is skipped.
+  while (reply.attributesLeft || reply.valuesLeft) {
+    std::string skipped;
+    uint32_t values = 0;
+    if (reply.valuesLeft) {
+      if (int32_t e = GetAttrVal(context, reply, skipped)) return e;
+    } else if (int32_t e = GetAttrName(context, reply, skipped, values)) {
+      return e;
+    }
+  }
+  if (reply.objectsLeft == 0) return kBufferEmpty;
+  uint16_t length = 0;
+  if (!GetU16(reply, reply.cursor, length) || reply.bytes.size() - reply.cursor - 2 < length) return kBufferEmpty;
+  name.assign(reinterpret_cast<const char*>(reply.bytes.data()) + reply.cursor + 2, length);
+  if (!GetU32(reply, reply.cursor + 2 + length, attributeCount)) return kBufferEmpty;
+  reply.cursor += 6 + length;
+  reply.attributesLeft = attributeCount;
+  --reply.objectsLeft;
+  return kSuccess;
+}
+
 void SplitPathValue(std::string_view value, std::string& volume, std::string& path) {
   size_t colon = value.find(':');
   volume = std::string(zdos::TrimSpace(value.substr(0, colon)));

@@ -272,6 +272,8 @@ void InstallDirectorySlots(NetProviderTable& table) {
   table.userShortName = NdsGetUserShortName;
   table.userId = NdsGetUserId;
   table.objectExists = NdsObjectExists;
+  table.enumObjects = NdsEnumNetObjects;
+  table.enumUserGroups = NdsEnumUserGroups;
   table.logoutFromServer = NdsLogout;
 }
 

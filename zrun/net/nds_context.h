@@ -55,6 +55,16 @@ int16_t NdsGetUserId(std::span<char> buffer);
 int16_t NdsObjectExists(uint16_t kind, const char* server, const char* name);
 int16_t NdsLogout(const char* server);
 
+// Enumerations (directory search, a user's groups, a group's members) and
+// the GROUPS= test. Flags: 02h first component only, 04h typed names, 08h
+// names as the directory returns them, 10h the whole subtree below the base.
+int16_t NdsEnumNetObjects(uint16_t kind, uint16_t flags, NetObjectScope* scope, NetObjectCallback callback,
+                          void* userData);
+int16_t NdsEnumUserGroups(const char* server, const char* user, NetObjectCallback callback, void* userData);
+// A group item without '.' names a group in the user's own context, one with
+// '.' a group by its whole name; an empty list names no group.
+int16_t NdsMatchGroups(const char* list);
+
 // Puts this kind's slots into the table over the shared NetWare slots.
 void InstallDirectorySlots(NetProviderTable& table);
 
