@@ -1,7 +1,9 @@
 // The skeleton menu builders on a DOS tree: skeletons built through the menu
 // data library in an installation source directory, the menus they give for
 // a destination (a directory and a root), include flags, the readme files,
-// and the skeletons and destinations that must give 0 and leave files alone.
+// and the skeletons and destinations that must give 0 and leave files alone;
+// then the example skeletons of examples/skeletons, compiled by the menu
+// compiler, built for a destination and decompiled.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +11,11 @@
 
 #include "menudata/library/dat_file.h"
 #include "menudata/mkmenus/skeleton_menus.h"
+#include "menutools/compiler/menu_compiler.h"
+#include "menutools/decompiler/menu_decompiler.h"
 #include "platform/dos.h"
 #include "platform/testing/dos_tree.h"
+#include "platform/testing/host_files.h"
 
 namespace {
 
@@ -194,6 +199,82 @@ TEST(WinUtilsMenu, TheFirstReadmeMovesIntoTheUtilities) {
   WriteMenuFile("C:\\SOURCE\\readmes.dat", {{"Read me", {"README.TXT"}, ""}, {"Short", {"X:"}, ""}});
   EXPECT_EQ(CREATEWINUTILS("C:\\NET", nullptr, 0), kSkeletonFailed);
   EXPECT_EQ(ReadMenuFile("C:\\NET\\USER\\READMES.DAT").items.size(), 1u);
+}
+
+// The example skeleton sources, compiled as MENUCOMP compiles them, are what
+// an installation source holds; the menus built from them for C:\NET\MENU
+// decompile to items that start their programs there.
+std::string Upper(std::string text) {
+  for (char& c : text) c = char(std::toupper(uint8_t(c)));
+  return text;
+}
+
+std::string CompileExampleSkeleton(const std::string& name) {
+  std::string source;
+  for (char c : zdos_test::ReadHostFile(std::string(ZAVEL_SOURCE_DIR) + "/examples/skeletons/" + Upper(name)))
+    if (c != '\r') source.push_back(c);  // read in text mode
+  EXPECT_FALSE(source.empty()) << name;
+  menutools::CompileOutput out = menutools::CompileMenuText(source, name, {}, {1, 1, 1995, 12, 0, 0});
+  EXPECT_EQ(out.errorCount, 0) << name;
+  for (const std::string& line : out.messages) ADD_FAILURE() << line;  // not even a warning
+  return out.bytes;
+}
+
+// The menus of a file as MENUDCMP prints them (from the first MENU on: the
+// banner before it carries the time of the decompile).
+std::string Decompiled(const std::string& dosPath) {
+  const std::string bytes = Tree().ReadDosFile(dosPath);
+  menutools::DecompileOutput out = menutools::DecompileMenuBytes(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "C:\\OUT.SRC", nullptr);
+  EXPECT_EQ(out.result, menutools::kDecompiled) << dosPath;
+  const size_t menu = out.source.find("\nMENU ");
+  return menu == std::string::npos ? out.source : out.source.substr(menu + 1);
+}
+
+TEST(ExampleSkeletons, BuildTheUtilityMenusForADestination) {
+  FreshInstall();
+  Tree().FreshDirectory("C:\\NET\\MENU");
+  for (const char* name : {"zskel", "divuzeda", "winutils", "readmes"})
+    Tree().WriteDosFile("C:\\SOURCE\\" + std::string(name) + ".dat", CompileExampleSkeleton(name + std::string(".src")));
+
+  ASSERT_EQ(CREATEZAVELINSTALLDAT("C:\\NET\\MENU"), kSkeletonWritten);
+  const int16_t divuzeda[] = {1, 1, 0};  // without the application scanner
+  ASSERT_EQ(CREATEDIVUZEDA("C:\\NET\\MENU", divuzeda, 3), kSkeletonWritten);
+  const int16_t winutils[] = {1, 0, 1};  // without the decompiler
+  ASSERT_EQ(CREATEWINUTILS("C:\\NET\\MENU", winutils, 3), kSkeletonWritten);
+
+  EXPECT_EQ(Decompiled("C:\\WINDOWS\\ZUTILS.DAT"),
+            "MENU 01,Zavel Utilities { ICON=c:\\net\\menu\\zmenu.exe }\n"
+            "    ITEM Profile { ICON=c:\\net\\menu\\zavel_p.exe }\n"
+            "        EXEC c:\n        EXEC cd \\net\\menu\n        EXEC c:\\net\\menu\\zavel_p.exe\n"
+            "    ITEM Menu Compiler { ICON=c:\\net\\menu\\menucomp.exe }\n"
+            "        EXEC c:\n        EXEC cd \\net\\menu\n        EXEC c:\\net\\menu\\menucomp.exe\n"
+            "    ITEM Menu Decompiler { ICON=c:\\net\\menu\\menudcmp.exe }\n"
+            "        EXEC c:\n        EXEC cd \\net\\menu\n        EXEC c:\\net\\menu\\menudcmp.exe\n"
+            "    ITEM INI Manager { ICON=C:\\WINDOWS\\PROGMAN.EXE,1 }\n"  // its own icon is kept
+            "        EXEC c:\n        EXEC cd \\net\\menu\n        EXEC c:\\net\\menu\\iniward.exe\n");
+  EXPECT_EQ(Decompiled("C:\\NET\\MENU\\DIVUZEDA.DAT"),
+            "MENU 01,Divuzeda { }\n"
+            "    ITEM Profile { }\n"
+            "        EXEC c:\n        EXEC cd \\net\\menu\n        EXEC c:\\net\\menu\\zavel_p.exe\n"
+            "    ITEM Menu Compiler { }\n"
+            "        EXEC c:\n        EXEC cd \\net\\menu\n        EXEC c:\\net\\menu\\menucomp.exe\n"
+            "    ITEM Applications... { }\n"
+            "        LOAD C:\\WINDOWS\\MAINMENU.DAT\n"
+            "    ITEM DOS Prompt { }\n"  // after Applications...: as it was
+            "        EXEC command.com\n");
+  EXPECT_EQ(Decompiled("C:\\NET\\MENU\\USER\\WINUTILS.DAT"),
+            "MENU 01,Windows Utilities { ICON=c:\\net\\menu\\zmenu.exe }\n"
+            "    ITEM Menu Compiler { ICON=c:\\net\\menu\\win\\menucomp.exe }\n"
+            "        EXEC c:\n        EXEC cd \\net\\menu\\win\n        EXEC c:\\net\\menu\\win\\menucomp.exe\n"
+            "    ITEM Program Manager Import { ICON=c:\\net\\menu\\win\\pmimport.exe }\n"
+            "        EXEC c:\n        EXEC cd \\net\\menu\\win\n        EXEC c:\\net\\menu\\win\\pmimport.exe\n"
+            "    ITEM Read Me First { ICON=write.exe }\n"  // the first readme, moved here
+            "        EXEC c:\\net\\menu\\readme.wri\n");
+  EXPECT_EQ(Decompiled("C:\\NET\\MENU\\USER\\READMES.DAT"),
+            "MENU 01,Read Me { }\n"
+            "    ITEM Release Notes { ICON=c:\\net\\menu\\doc\\notes.exe }\n"
+            "        EXEC c:\n        EXEC cd \\net\\menu\\doc\n        EXEC c:\\net\\menu\\doc\\notes.exe\n");
 }
 
 }  // namespace
