@@ -142,6 +142,16 @@ int AttributeNames(const std::string& object, const char* attribute, uint16_t ki
   return 1;
 }
 
+// Hands the bindery's volume names on as this kind's volume objects (64).
+struct AsVolumes {
+  NetObjectCallback callback;
+  void* data;
+};
+int PassVolume(const char* name, const char* className, uint16_t, void* data) {
+  auto* pass = static_cast<AsVolumes*>(data);
+  return pass->callback ? pass->callback(name, className, kObjectVolume, pass->data) : 1;
+}
+
 std::string WithDot(const char* name) { return name[0] == '.' ? std::string(name) : "." + std::string(name); }
 
 }  // namespace
@@ -154,8 +164,10 @@ int16_t NdsEnumNetObjects(uint16_t kind, uint16_t flags, NetObjectScope* scope, 
   // the NetWare connections' business, answered as on the bindery.
   if (kind == kObjectConnection && haveServer) return BinderyEnumNetObjects(kind, flags, scope, callback, userData);
   if (kind == kObjectServer) return BinderyEnumNetObjects(kind, flags & kOnlyAttachedServers, scope, callback, userData);
-  if (kind == kObjectVolume && haveServer)
-    return BinderyEnumNetObjects(kObjectServerVolume, 0, scope, callback, userData);
+  if (kind == kObjectVolume && haveServer) {
+    AsVolumes pass{callback, userData};
+    return BinderyEnumNetObjects(kObjectServerVolume, 0, scope, PassVolume, &pass);
+  }
   // A kind without a class would search for everything: refused.
   if ((kind & kClassKinds) == 0) return 0;
   if (!NdsOpenContext()) return 0;

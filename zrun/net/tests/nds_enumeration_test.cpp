@@ -161,6 +161,16 @@ TEST(NdsEnumerationTest, NameFormsBaseAndScope) {
     for (const Seen& s : seen) names.push_back(s.name);
     EXPECT_EQ(names, c.want) << "kind " << c.kind << " flags " << c.flags;
   }
+  // A server's volumes, asked either way, come as volume objects.
+  for (uint16_t kind : {kObjectVolume, kObjectServerVolume}) {
+    std::vector<Seen> seen;
+    NetObjectScope server;
+    server.server = "FS1";
+    ASSERT_EQ(NdsEnumNetObjects(kind, 0, &server, Collect, &seen), 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name, "SYS");
+    EXPECT_EQ(seen[0].kind, kObjectVolume);
+  }
   // No class bit: refused rather than a search of the whole tree.
   EXPECT_EQ(NdsEnumNetObjects(0, 0x10, nullptr, Collect, nullptr), 0);
   EXPECT_EQ(NdsEnumNetObjects(kObjectPrintQueue, 0x10, nullptr, Collect, nullptr), 0);
