@@ -89,7 +89,9 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-const CountryRow& CountryTableRow(int row) { return kCountries[row >= 0 && row < kCountryRows ? row : kOtherCountryRow]; }
+const CountryRow& CountryTableRow(int row) {
+  return kCountries[row >= 0 && row < kCountryRows ? row : kOtherCountryRow];
+}
 
 int ChooseCountryRow(int country, const std::string& language) {
   char code[16];
@@ -134,8 +136,7 @@ win::HINSTANCE LoadLanguageLibrary() {
   win::TASKENTRY task;
   if (win::TaskFindHandle(&task, win::GetCurrentTask()) && task.hModule)
     win::GetModuleFileName(task.hModule, program, sizeof program);
-  else
-    win::GetModuleFileName(0, program, sizeof program);
+  else win::GetModuleFileName(0, program, sizeof program);
   char windows[260] = {};
   win::GetWindowsDirectory(windows, sizeof windows);
   return LoadLanguageLibraryFrom(LanguageLibraryPaths(row, langDir, program, windows), row);

@@ -58,7 +58,7 @@ inline constexpr uint8_t kAttrArchive = 0x20;
 char CurrentDrive();
 int SetCurrentDrive(char letter);  // kInvalidDrive for an unmapped drive
 bool DriveExists(char letter);
-bool IsRemoteDrive(char letter);    // redirected through the redirector
+bool IsRemoteDrive(char letter);                         // redirected through the redirector
 int GetCurrentDirectory(char letter, std::string& dir);  // "\\PUBLIC", no drive
 int ChangeDirectory(const std::string& path);
 // Full DOS form of a path: "F:\\PUBLIC\\ZAVEL.CFG" (upper case, no "." or "..").
@@ -135,7 +135,7 @@ class File {
   long Read(std::span<uint8_t> buffer);
   // One line without its line end; false at end of file.
   bool ReadLine(std::string& line);
-  int Write(std::string_view bytes);  // kDiskFull when it came up short
+  int Write(std::string_view bytes);                            // kDiskFull when it came up short
   int Seek(long offset, int whence, long* position = nullptr);  // whence: 0 set, 1 current, 2 end
   long Size();
   int Close();

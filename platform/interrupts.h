@@ -71,8 +71,8 @@ void RegisterPortHandler(uint16_t port, std::function<uint8_t()> read, std::func
 struct HookDescriptorLayout {
   static constexpr uint32_t kSignature = 0x314B485A;  // "ZHK1"
   static constexpr uint16_t kBytes = 32;
-  static constexpr uint16_t kKindAt = 4, kPreviousAt = 6, kOwnerAt = 10, kBufferAt = 12, kCapacityAt = 16,
-                            kUsedAt = 18, kStateAt = 20;
+  static constexpr uint16_t kKindAt = 4, kPreviousAt = 6, kOwnerAt = 10, kBufferAt = 12, kCapacityAt = 16, kUsedAt = 18,
+                            kStateAt = 20;
   // INT 10h: each character written (AH 09h, 0Ah, 0Eh) is stored in the
   // buffer while there is room, and a cursor move to another row (AH 02h, the
   // row kept in the state word) stores a line feed; the call then goes on.

@@ -30,33 +30,33 @@ namespace lm {
 
 inline constexpr uint16_t kSuccess = 0;
 inline constexpr uint16_t kAccessDenied = 5;
-inline constexpr uint16_t kNotSupported = 50;          // the request is not supported by this client
-inline constexpr uint16_t kBadNetPath = 53;            // no such server
+inline constexpr uint16_t kNotSupported = 50;  // the request is not supported by this client
+inline constexpr uint16_t kBadNetPath = 53;    // no such server
 inline constexpr uint16_t kInvalidPassword = 86;
 inline constexpr uint16_t kInvalidParameter = 87;
 inline constexpr uint16_t kInvalidLevel = 124;
-inline constexpr uint16_t kMoreData = 234;             // the buffer holds part of the answer
+inline constexpr uint16_t kMoreData = 234;  // the buffer holds part of the answer
 inline constexpr uint16_t kNotLoggedOn = 2102;
-inline constexpr uint16_t kBufferTooSmall = 2123;      // not even one entry fits
+inline constexpr uint16_t kBufferTooSmall = 2123;         // not even one entry fits
 inline constexpr uint16_t kWorkstationNotStarted = 2138;  // this station runs no LAN Manager client
 inline constexpr uint16_t kGroupNotFound = 2220;
 inline constexpr uint16_t kUserNotFound = 2221;
-inline constexpr uint16_t kSpecialGroup = 2234;        // a special group: its information is not given
+inline constexpr uint16_t kSpecialGroup = 2234;  // a special group: its information is not given
 inline constexpr uint16_t kUseNotFound = 2250;
-inline constexpr uint16_t kNameNotFound = 2273;        // messenger: the name is not reachable
+inline constexpr uint16_t kNameNotFound = 2273;  // messenger: the name is not reachable
 inline constexpr uint16_t kShareNotFound = 2310;
-inline constexpr uint16_t kNetworkUnreadable = 2139;   // the network's description or state cannot be read
+inline constexpr uint16_t kNetworkUnreadable = 2139;  // the network's description or state cannot be read
 
 // ---- Sizes and types -------------------------------------------------------------
 
 inline constexpr size_t kWorkstationInfo1Size = 92;
-inline constexpr size_t kNameEntrySize = 21;        // group or user name, level 0
-inline constexpr size_t kServerEntrySize = 16;      // server name, level 0
-inline constexpr size_t kLoggedOnEntrySize = 22;    // user name and a pad byte
-inline constexpr size_t kShareEntrySize = 20;       // level 1
-inline constexpr size_t kUseRecordSize = 26;        // level 1
+inline constexpr size_t kNameEntrySize = 21;      // group or user name, level 0
+inline constexpr size_t kServerEntrySize = 16;    // server name, level 0
+inline constexpr size_t kLoggedOnEntrySize = 22;  // user name and a pad byte
+inline constexpr size_t kShareEntrySize = 20;     // level 1
+inline constexpr size_t kUseRecordSize = 26;      // level 1
 inline constexpr size_t kPasswordRecordSize = 50;
-inline constexpr size_t kMaxMessageBytes = 255;     // besides the terminator
+inline constexpr size_t kMaxMessageBytes = 255;  // besides the terminator
 
 inline constexpr uint16_t kShareDisk = 0;
 inline constexpr uint16_t kSharePrinter = 1;
@@ -136,15 +136,13 @@ uint16_t EnumServers(const char* server, int16_t level, std::span<uint8_t> buffe
                      uint32_t serverType, const char* domain);
 uint16_t GetServerInfo(const char* server, int16_t level, std::span<uint8_t> buffer, uint16_t& total);
 uint16_t EnumGroups(const char* server, int16_t level, std::span<uint8_t> buffer, uint16_t& read, uint16_t& total);
-uint16_t GetGroupInfo(const char* server, const char* group, int16_t level, std::span<uint8_t> buffer,
-                      uint16_t& total);
-uint16_t GetGroupUsers(const char* server, const char* group, int16_t level, std::span<uint8_t> buffer,
-                       uint16_t& read, uint16_t& total);
+uint16_t GetGroupInfo(const char* server, const char* group, int16_t level, std::span<uint8_t> buffer, uint16_t& total);
+uint16_t GetGroupUsers(const char* server, const char* group, int16_t level, std::span<uint8_t> buffer, uint16_t& read,
+                       uint16_t& total);
 uint16_t EnumUsers(const char* server, int16_t level, std::span<uint8_t> buffer, uint16_t& read, uint16_t& total);
-uint16_t GetUserInfo(const char* server, const char* user, int16_t level, std::span<uint8_t> buffer,
-                     uint16_t& total);
-uint16_t GetUserGroups(const char* server, const char* user, int16_t level, std::span<uint8_t> buffer,
-                       uint16_t& read, uint16_t& total);
+uint16_t GetUserInfo(const char* server, const char* user, int16_t level, std::span<uint8_t> buffer, uint16_t& total);
+uint16_t GetUserGroups(const char* server, const char* user, int16_t level, std::span<uint8_t> buffer, uint16_t& read,
+                       uint16_t& total);
 // The users logged on in the server's domain, each once.
 uint16_t EnumLoggedOnUsers(const char* server, int16_t level, std::span<uint8_t> buffer, uint16_t& read,
                            uint16_t& total);

@@ -44,7 +44,7 @@ class MachineImage {
   void WriteByte(uint16_t seg, uint16_t off, uint8_t v) { *At(seg, off) = v; }
   uint16_t ReadWord(uint16_t seg, uint16_t off);           // little-endian
   void WriteWord(uint16_t seg, uint16_t off, uint16_t v);  // little-endian
-  FarPtr ReadFarPtr(uint16_t seg, uint16_t off);            // offset word, then segment word
+  FarPtr ReadFarPtr(uint16_t seg, uint16_t off);           // offset word, then segment word
   void WriteFarPtr(uint16_t seg, uint16_t off, FarPtr p);
 
   // The 1 MiB of real-mode memory.

@@ -23,7 +23,7 @@ inline constexpr int32_t kBadContext = -303;
 inline constexpr int32_t kBufferFull = -304;
 inline constexpr int32_t kBufferEmpty = -307;
 inline constexpr int32_t kBadVerb = -308;
-inline constexpr int32_t kNoConnection = -317;   // the station has no directory session
+inline constexpr int32_t kNoConnection = -317;  // the station has no directory session
 inline constexpr int32_t kNoSuchEntry = -601;
 inline constexpr int32_t kNoSuchAttribute = -603;
 inline constexpr int32_t kFailedAuthentication = -669;
@@ -42,8 +42,7 @@ int32_t CanonicalizeName(ContextHandle context, std::string_view name, std::stri
 // An object's full name and base class; kNoSuchEntry when there is none.
 int32_t ReadObjectInfo(ContextHandle context, std::string_view name, std::string& dn, std::string& baseClass);
 // A password check for an object (options unused): 0 when right.
-int32_t VerifyObjectPassword(ContextHandle context, uint32_t options, std::string_view name,
-                             std::string_view password);
+int32_t VerifyObjectPassword(ContextHandle context, uint32_t options, std::string_view name, std::string_view password);
 // Logs the session's station in to the directory as `name` / ends its
 // directory session.
 int32_t Login(ContextHandle context, std::string_view name, std::string_view password);
@@ -59,7 +58,7 @@ int IsAuthenticated();
 struct Buffer {
   size_t capacity = 0;
   std::vector<uint8_t> bytes;
-  size_t cursor = 0;          // where the next Get reads
+  size_t cursor = 0;  // where the next Get reads
   uint32_t objectsLeft = 0, attributesLeft = 0, valuesLeft = 0;
   bool request = false;
   std::vector<std::string> names;  // a request's attribute names
@@ -72,8 +71,7 @@ int32_t PutAttrName(ContextHandle context, Buffer& request, std::string_view att
 // request) into the reply, as many whole attributes as fit; `iteration`
 // starts at kNoMoreIterations and is kNoMoreIterations again after the last
 // reply. kBufferFull when not even one attribute fits.
-int32_t Read(ContextHandle context, std::string_view object, const Buffer* request, int32_t& iteration,
-             Buffer& reply);
+int32_t Read(ContextHandle context, std::string_view object, const Buffer* request, int32_t& iteration, Buffer& reply);
 int32_t GetAttrCount(ContextHandle context, Buffer& reply, uint32_t& count);
 int32_t GetAttrName(ContextHandle context, Buffer& reply, std::string& name, uint32_t& valueCount);
 int32_t ComputeAttrValSize(ContextHandle context, const Buffer& reply, size_t& size);

@@ -23,27 +23,27 @@ namespace nw {
 // ---- Completion codes ---------------------------------------------------------
 
 inline constexpr uint16_t kSuccess = 0x0000;
-inline constexpr uint16_t kInvalidDrive = 0x000F;           // drive status: no such drive letter
-inline constexpr uint16_t kAlreadyAttached = 0x8800;        // attach: the station already has a connection
-inline constexpr uint16_t kUnknownServer = 0x8804;          // attach: no server of that name on the network
-inline constexpr uint16_t kNoFreeConnection = 0x8802;       // attach: the server's connections are all in use
-inline constexpr uint16_t kTooManyServers = 0x8803;         // attach: the station's eight connections are in use
-inline constexpr uint16_t kNoConnectionToServer = 0x880F;   // the server has no connection from this station
-inline constexpr uint16_t kInvalidConnection = 0x8801;      // not one of this station's connection handles
-inline constexpr uint16_t kNotNetworkDrive = 0x883C;        // path parse: the drive is not a NetWare drive
-inline constexpr uint16_t kNoClient = 0x88FF;               // the station runs no NetWare client
-inline constexpr uint16_t kNetworkUnreadable = 0x88FE;      // the network's description or state cannot be read
-inline constexpr uint16_t kStateNotWritten = 0x88FD;        // a change of the network's state failed; nothing changed
-inline constexpr uint16_t kInvalidPath = 0x899C;            // no such volume or directory
+inline constexpr uint16_t kInvalidDrive = 0x000F;          // drive status: no such drive letter
+inline constexpr uint16_t kAlreadyAttached = 0x8800;       // attach: the station already has a connection
+inline constexpr uint16_t kUnknownServer = 0x8804;         // attach: no server of that name on the network
+inline constexpr uint16_t kNoFreeConnection = 0x8802;      // attach: the server's connections are all in use
+inline constexpr uint16_t kTooManyServers = 0x8803;        // attach: the station's eight connections are in use
+inline constexpr uint16_t kNoConnectionToServer = 0x880F;  // the server has no connection from this station
+inline constexpr uint16_t kInvalidConnection = 0x8801;     // not one of this station's connection handles
+inline constexpr uint16_t kNotNetworkDrive = 0x883C;       // path parse: the drive is not a NetWare drive
+inline constexpr uint16_t kNoClient = 0x88FF;              // the station runs no NetWare client
+inline constexpr uint16_t kNetworkUnreadable = 0x88FE;     // the network's description or state cannot be read
+inline constexpr uint16_t kStateNotWritten = 0x88FD;       // a change of the network's state failed; nothing changed
+inline constexpr uint16_t kInvalidPath = 0x899C;           // no such volume or directory
 inline constexpr uint16_t kNoSuchDirectoryHandle = 0x899B;
-inline constexpr uint16_t kNoSuchEntry = 0x89FF;            // scan or volume name: past the last one
+inline constexpr uint16_t kNoSuchEntry = 0x89FF;  // scan or volume name: past the last one
 inline constexpr uint16_t kNoSuchObject = 0x89FC;
 inline constexpr uint16_t kNoSuchProperty = 0x89FB;
 inline constexpr uint16_t kNoSuchSegment = 0x89EC;
-inline constexpr uint16_t kBadPassword = 0x89DE;            // login or password check: wrong (or no) password
-inline constexpr uint16_t kNotLoggedIn = 0x897D;            // the connection is attached but nobody is logged in
+inline constexpr uint16_t kBadPassword = 0x89DE;  // login or password check: wrong (or no) password
+inline constexpr uint16_t kNotLoggedIn = 0x897D;  // the connection is attached but nobody is logged in
 inline constexpr uint16_t kNoSuchConnectionNumber = 0x89FD;
-inline constexpr uint16_t kInvalidName = 0x89EF;            // empty, too long, or a character names cannot hold
+inline constexpr uint16_t kInvalidName = 0x89EF;  // empty, too long, or a character names cannot hold
 
 // ---- Values --------------------------------------------------------------------
 
@@ -61,10 +61,10 @@ inline constexpr uint16_t kTypeFileServer = 0x0400;
 inline constexpr uint16_t kTypePrintServer = 0x0700;
 
 // Drive status bits.
-inline constexpr uint16_t kDriveNetWare = 0x8000;    // mapped to a NetWare volume
-inline constexpr uint16_t kDriveLocal = 0x1000;      // a local disk
-inline constexpr uint16_t kDriveFreeLocal = 0x0800;  // a drive letter with nothing behind it
-inline constexpr uint16_t kDriveRedirected = 0x0400; // redirected to another network's share
+inline constexpr uint16_t kDriveNetWare = 0x8000;     // mapped to a NetWare volume
+inline constexpr uint16_t kDriveLocal = 0x1000;       // a local disk
+inline constexpr uint16_t kDriveFreeLocal = 0x0800;   // a drive letter with nothing behind it
+inline constexpr uint16_t kDriveRedirected = 0x0400;  // redirected to another network's share
 
 // Rights bits (effective rights, trustee assignments).
 inline constexpr uint16_t kRightRead = 0x01;
@@ -130,7 +130,7 @@ struct ConnectionInformation {
 };
 
 struct DriveStatus {
-  uint16_t status = 0;            // kDrive... bits
+  uint16_t status = 0;              // kDrive... bits
   ConnectionHandle connection = 0;  // for a NetWare drive
   // For a NetWare drive: the volume and the drive's current directory,
   // "SYS:PUBLIC" ("SYS:" at the volume's root).
@@ -189,8 +189,7 @@ uint16_t LogoutFromFileServer(ConnectionHandle connection);
 // Ends the connection (logging out first when needed).
 uint16_t DetachFromFileServer(ConnectionHandle connection);
 // The connection with that number on the connection's server.
-uint16_t GetConnectionInformation(ConnectionHandle connection, uint16_t connectionNumber,
-                                  ConnectionInformation& info);
+uint16_t GetConnectionInformation(ConnectionHandle connection, uint16_t connectionNumber, ConnectionInformation& info);
 uint16_t GetInternetAddress(ConnectionHandle connection, uint16_t connectionNumber, InternetAddress& address);
 uint16_t GetShellVersion(ShellVersion& version);
 
@@ -244,8 +243,8 @@ uint16_t ParseNetWarePath(std::string_view path, ConnectionHandle& connection, D
 // path on a NetWare drive) into its parts, in upper case; the directory has no
 // leading '\\'. kNoConnectionToServer (with the server named) when this
 // station has no connection to it, kInvalidPath when the form is wrong.
-uint16_t ParseServerPath(std::string_view path, std::string& server, ConnectionHandle& connection,
-                         std::string& volume, std::string& directory);
+uint16_t ParseServerPath(std::string_view path, std::string& server, ConnectionHandle& connection, std::string& volume,
+                         std::string& directory);
 // Drive number 1 = A:.
 uint16_t GetDriveStatus(uint8_t drive, DriveStatus& status);
 // Maps the drive to "VOL:" or "VOL:DIR" of the connection's server (handle 0).

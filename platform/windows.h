@@ -215,13 +215,12 @@ BOOL GetClassInfo(HINSTANCE instance, LPCSTR name, WNDCLASS* wc);
 int GetClassName(HWND hwnd, LPSTR buffer, int size);
 
 inline constexpr int16_t CW_USEDEFAULT = int16_t(0x8000);
-HWND CreateWindow(LPCSTR className, LPCSTR text, DWORD style, int x, int y, int width, int height,
-                  HWND parent, HMENU menuOrId, HINSTANCE instance, void* param);
+HWND CreateWindow(LPCSTR className, LPCSTR text, DWORD style, int x, int y, int width, int height, HWND parent,
+                  HMENU menuOrId, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 HWND GetParent(HWND hwnd);
-inline constexpr UINT GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDNEXT = 2, GW_HWNDPREV = 3, GW_OWNER = 4,
-                      GW_CHILD = 5;
+inline constexpr UINT GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDNEXT = 2, GW_HWNDPREV = 3, GW_OWNER = 4, GW_CHILD = 5;
 HWND GetWindow(HWND hwnd, UINT relation);
 HWND FindWindow(LPCSTR className, LPCSTR text);
 HWND GetDesktopWindow();
@@ -241,8 +240,7 @@ void SetWindowText(HWND hwnd, LPCSTR text);
 int GetWindowText(HWND hwnd, LPSTR buffer, int size);
 int GetWindowTextLength(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int command);
-inline constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOW = 5, SW_MINIMIZE = 6,
-                     SW_RESTORE = 9;
+inline constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOW = 5, SW_MINIMIZE = 6, SW_RESTORE = 9;
 BOOL IsWindowVisible(HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);  // the previous state: TRUE when it was disabled
 BOOL IsWindowEnabled(HWND hwnd);
@@ -267,18 +265,16 @@ LONG GetDialogBaseUnits();  // MAKELONG(x, y)
 
 // ---- USER: messages -----------------------------------------------------------------------
 
-inline constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOVE = 0x0003,
-                      WM_SIZE = 0x0005, WM_ACTIVATE = 0x0006, WM_SETFOCUS = 0x0007, WM_KILLFOCUS = 0x0008,
-                      WM_ENABLE = 0x000A, WM_SETTEXT = 0x000C, WM_GETTEXT = 0x000D,
-                      WM_GETTEXTLENGTH = 0x000E, WM_PAINT = 0x000F, WM_CLOSE = 0x0010, WM_QUIT = 0x0012,
-                      WM_ERASEBKGND = 0x0014, WM_SHOWWINDOW = 0x0018, WM_SETCURSOR = 0x0020,
-                      WM_NEXTDLGCTL = 0x0028, WM_SETFONT = 0x0030, WM_GETFONT = 0x0031,
-                      WM_QUERYDRAGICON = 0x0037, WM_GETDLGCODE = 0x0087, WM_NCDESTROY = 0x0082,
-                      WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102, WM_SYSKEYDOWN = 0x0104,
-                      WM_SYSCHAR = 0x0106, WM_INITDIALOG = 0x0110, WM_COMMAND = 0x0111,
-                      WM_SYSCOMMAND = 0x0112, WM_TIMER = 0x0113, WM_HSCROLL = 0x0114, WM_VSCROLL = 0x0115,
-                      WM_INITMENU = 0x0116, WM_CTLCOLOR = 0x0019, WM_LBUTTONDOWN = 0x0201,
-                      WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203, WM_USER = 0x0400;
+inline constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOVE = 0x0003, WM_SIZE = 0x0005,
+                      WM_ACTIVATE = 0x0006, WM_SETFOCUS = 0x0007, WM_KILLFOCUS = 0x0008, WM_ENABLE = 0x000A,
+                      WM_SETTEXT = 0x000C, WM_GETTEXT = 0x000D, WM_GETTEXTLENGTH = 0x000E, WM_PAINT = 0x000F,
+                      WM_CLOSE = 0x0010, WM_QUIT = 0x0012, WM_ERASEBKGND = 0x0014, WM_SHOWWINDOW = 0x0018,
+                      WM_SETCURSOR = 0x0020, WM_NEXTDLGCTL = 0x0028, WM_SETFONT = 0x0030, WM_GETFONT = 0x0031,
+                      WM_QUERYDRAGICON = 0x0037, WM_GETDLGCODE = 0x0087, WM_NCDESTROY = 0x0082, WM_KEYDOWN = 0x0100,
+                      WM_KEYUP = 0x0101, WM_CHAR = 0x0102, WM_SYSKEYDOWN = 0x0104, WM_SYSCHAR = 0x0106,
+                      WM_INITDIALOG = 0x0110, WM_COMMAND = 0x0111, WM_SYSCOMMAND = 0x0112, WM_TIMER = 0x0113,
+                      WM_HSCROLL = 0x0114, WM_VSCROLL = 0x0115, WM_INITMENU = 0x0116, WM_CTLCOLOR = 0x0019,
+                      WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203, WM_USER = 0x0400;
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -294,19 +290,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // WM_COMMAND: wParam the control's id, lParam MAKELPARAM(control window, notification).
-inline constexpr UINT BN_CLICKED = 0, EN_CHANGE = 0x0300, LBN_SELCHANGE = 1, LBN_DBLCLK = 2,
-                      CBN_SELCHANGE = 1, CBN_DBLCLK = 2;
+inline constexpr UINT BN_CLICKED = 0, EN_CHANGE = 0x0300, LBN_SELCHANGE = 1, LBN_DBLCLK = 2, CBN_SELCHANGE = 1,
+                      CBN_DBLCLK = 2;
 inline constexpr WPARAM IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;
 
 // Virtual keys (WM_KEYDOWN's wParam).
 inline constexpr WPARAM VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_ESCAPE = 0x1B,
-                        VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
-                        VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E,
-                        VK_F1 = 0x70, VK_F4 = 0x73;
+                        VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
+                        VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F4 = 0x73;
 int16_t GetKeyState(int virtualKey);  // negative while held (Shift of the last key)
 
-inline constexpr UINT SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030,
-                      SC_CLOSE = 0xF060, SC_KEYMENU = 0xF100, SC_RESTORE = 0xF120, SC_TASKLIST = 0xF130;
+inline constexpr UINT SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030, SC_CLOSE = 0xF060,
+                      SC_KEYMENU = 0xF100, SC_RESTORE = 0xF120, SC_TASKLIST = 0xF130;
 
 UINT SetTimer(HWND hwnd, UINT id, UINT milliseconds, void* unused);
 BOOL KillTimer(HWND hwnd, UINT id);
@@ -340,15 +335,14 @@ void MapDialogRect(HWND dialog, RECT* rect);
 inline constexpr UINT DM_GETDEFID = WM_USER + 0, DM_SETDEFID = WM_USER + 1;
 inline constexpr UINT DLGC_WANTARROWS = 0x0001, DLGC_WANTTAB = 0x0002, DLGC_WANTALLKEYS = 0x0004,
                       DLGC_HASSETSEL = 0x0008, DLGC_DEFPUSHBUTTON = 0x0010, DLGC_UNDEFPUSHBUTTON = 0x0020,
-                      DLGC_RADIOBUTTON = 0x0040, DLGC_WANTCHARS = 0x0080, DLGC_STATIC = 0x0100,
-                      DLGC_BUTTON = 0x2000;
+                      DLGC_RADIOBUTTON = 0x0040, DLGC_WANTCHARS = 0x0080, DLGC_STATIC = 0x0100, DLGC_BUTTON = 0x2000;
 
 // ---- USER: the standard controls ------------------------------------------------------------
 
 // Buttons.
 inline constexpr DWORD BS_PUSHBUTTON = 0, BS_DEFPUSHBUTTON = 1, BS_CHECKBOX = 2, BS_AUTOCHECKBOX = 3,
-                       BS_RADIOBUTTON = 4, BS_3STATE = 5, BS_GROUPBOX = 7, BS_AUTORADIOBUTTON = 9,
-                       BS_OWNERDRAW = 0x0B, BS_TYPEMASK = 0x0F;
+                       BS_RADIOBUTTON = 4, BS_3STATE = 5, BS_GROUPBOX = 7, BS_AUTORADIOBUTTON = 9, BS_OWNERDRAW = 0x0B,
+                       BS_TYPEMASK = 0x0F;
 inline constexpr UINT BM_GETCHECK = WM_USER + 0, BM_SETCHECK = WM_USER + 1, BM_GETSTATE = WM_USER + 2,
                       BM_SETSTATE = WM_USER + 3, BM_SETSTYLE = WM_USER + 4;
 inline constexpr UINT BST_UNCHECKED = 0, BST_CHECKED = 1;
@@ -360,9 +354,9 @@ inline constexpr DWORD ES_LEFT = 0, ES_UPPERCASE = 0x0008, ES_LOWERCASE = 0x0010
 inline constexpr UINT EM_GETSEL = WM_USER + 0, EM_SETSEL = WM_USER + 1, EM_REPLACESEL = WM_USER + 18,
                       EM_LIMITTEXT = WM_USER + 21, EM_SETPASSWORDCHAR = WM_USER + 28;
 // List boxes.
-inline constexpr DWORD LBS_NOTIFY = 0x0001, LBS_SORT = 0x0002, LBS_MULTIPLESEL = 0x0008,
-                       LBS_HASSTRINGS = 0x0040, LBS_USETABSTOPS = 0x0080, LBS_NOINTEGRALHEIGHT = 0x0100,
-                       LBS_EXTENDEDSEL = 0x0800, LBS_DISABLENOSCROLL = 0x1000, LBS_STANDARD = 0x00A00003;
+inline constexpr DWORD LBS_NOTIFY = 0x0001, LBS_SORT = 0x0002, LBS_MULTIPLESEL = 0x0008, LBS_HASSTRINGS = 0x0040,
+                       LBS_USETABSTOPS = 0x0080, LBS_NOINTEGRALHEIGHT = 0x0100, LBS_EXTENDEDSEL = 0x0800,
+                       LBS_DISABLENOSCROLL = 0x1000, LBS_STANDARD = 0x00A00003;
 inline constexpr UINT LB_ADDSTRING = WM_USER + 1, LB_INSERTSTRING = WM_USER + 2, LB_DELETESTRING = WM_USER + 3,
                       LB_RESETCONTENT = WM_USER + 5, LB_SETSEL = WM_USER + 6, LB_SETCURSEL = WM_USER + 7,
                       LB_GETSEL = WM_USER + 8, LB_GETCURSEL = WM_USER + 9, LB_GETTEXT = WM_USER + 10,
@@ -370,24 +364,21 @@ inline constexpr UINT LB_ADDSTRING = WM_USER + 1, LB_INSERTSTRING = WM_USER + 2,
                       LB_DIR = WM_USER + 14, LB_GETTOPINDEX = WM_USER + 15, LB_FINDSTRING = WM_USER + 16,
                       LB_GETSELCOUNT = WM_USER + 17, LB_GETSELITEMS = WM_USER + 18,
                       LB_GETHORIZONTALEXTENT = WM_USER + 20, LB_SETHORIZONTALEXTENT = WM_USER + 21,
-                      LB_SETTOPINDEX = WM_USER + 24, LB_GETITEMDATA = WM_USER + 26,
-                      LB_SETITEMDATA = WM_USER + 27, LB_SETCARETINDEX = WM_USER + 31,
-                      LB_GETCARETINDEX = WM_USER + 32;
+                      LB_SETTOPINDEX = WM_USER + 24, LB_GETITEMDATA = WM_USER + 26, LB_SETITEMDATA = WM_USER + 27,
+                      LB_SETCARETINDEX = WM_USER + 31, LB_GETCARETINDEX = WM_USER + 32;
 inline constexpr LRESULT LB_ERR = -1, LB_ERRSPACE = -2;
 // Combo boxes.
 inline constexpr DWORD CBS_SIMPLE = 1, CBS_DROPDOWN = 2, CBS_DROPDOWNLIST = 3, CBS_SORT = 0x0100,
                        CBS_HASSTRINGS = 0x0200, CBS_AUTOHSCROLL = 0x0040;
 inline constexpr UINT CB_GETEDITSEL = WM_USER + 0, CB_LIMITTEXT = WM_USER + 1, CB_ADDSTRING = WM_USER + 3,
                       CB_DELETESTRING = WM_USER + 4, CB_GETCOUNT = WM_USER + 6, CB_GETCURSEL = WM_USER + 7,
-                      CB_GETLBTEXT = WM_USER + 8, CB_GETLBTEXTLEN = WM_USER + 9,
-                      CB_INSERTSTRING = WM_USER + 10, CB_RESETCONTENT = WM_USER + 11,
-                      CB_FINDSTRING = WM_USER + 12, CB_SELECTSTRING = WM_USER + 13,
-                      CB_SETCURSEL = WM_USER + 14, CB_GETITEMDATA = WM_USER + 16,
-                      CB_SETITEMDATA = WM_USER + 17;
+                      CB_GETLBTEXT = WM_USER + 8, CB_GETLBTEXTLEN = WM_USER + 9, CB_INSERTSTRING = WM_USER + 10,
+                      CB_RESETCONTENT = WM_USER + 11, CB_FINDSTRING = WM_USER + 12, CB_SELECTSTRING = WM_USER + 13,
+                      CB_SETCURSEL = WM_USER + 14, CB_GETITEMDATA = WM_USER + 16, CB_SETITEMDATA = WM_USER + 17;
 inline constexpr LRESULT CB_ERR = -1;
 // WM_CTLCOLOR's control types (HIWORD of lParam).
-inline constexpr UINT CTLCOLOR_MSGBOX = 0, CTLCOLOR_EDIT = 1, CTLCOLOR_LISTBOX = 2, CTLCOLOR_BTN = 3,
-                      CTLCOLOR_DLG = 4, CTLCOLOR_SCROLLBAR = 5, CTLCOLOR_STATIC = 6;
+inline constexpr UINT CTLCOLOR_MSGBOX = 0, CTLCOLOR_EDIT = 1, CTLCOLOR_LISTBOX = 2, CTLCOLOR_BTN = 3, CTLCOLOR_DLG = 4,
+                      CTLCOLOR_SCROLLBAR = 5, CTLCOLOR_STATIC = 6;
 
 // ---- USER: menus, cursors, icons, message boxes -------------------------------------------------
 
@@ -410,10 +401,9 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 BOOL DestroyIcon(HICON icon);
 
 inline constexpr UINT MB_OK = 0, MB_OKCANCEL = 1, MB_ABORTRETRYIGNORE = 2, MB_YESNOCANCEL = 3, MB_YESNO = 4,
-                      MB_RETRYCANCEL = 5, MB_ICONHAND = 0x10, MB_ICONQUESTION = 0x20,
-                      MB_ICONEXCLAMATION = 0x30, MB_ICONASTERISK = 0x40, MB_ICONINFORMATION = 0x40,
-                      MB_ICONSTOP = 0x10, MB_DEFBUTTON2 = 0x100, MB_APPLMODAL = 0, MB_SYSTEMMODAL = 0x1000,
-                      MB_TASKMODAL = 0x2000;
+                      MB_RETRYCANCEL = 5, MB_ICONHAND = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,
+                      MB_ICONASTERISK = 0x40, MB_ICONINFORMATION = 0x40, MB_ICONSTOP = 0x10, MB_DEFBUTTON2 = 0x100,
+                      MB_APPLMODAL = 0, MB_SYSTEMMODAL = 0x1000, MB_TASKMODAL = 0x2000;
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 void MessageBeep(UINT type);
 
@@ -472,13 +462,11 @@ struct OPENFILENAME {
   HOOKPROC lpfnHook = nullptr;
   LPCSTR lpTemplateName = nullptr;
 };
-inline constexpr DWORD OFN_READONLY = 0x0001, OFN_HIDEREADONLY = 0x0004, OFN_SHOWHELP = 0x0010,
-                       OFN_ENABLEHOOK = 0x0020, OFN_ENABLETEMPLATE = 0x0040, OFN_PATHMUSTEXIST = 0x0800,
-                       OFN_FILEMUSTEXIST = 0x1000;
+inline constexpr DWORD OFN_READONLY = 0x0001, OFN_HIDEREADONLY = 0x0004, OFN_SHOWHELP = 0x0010, OFN_ENABLEHOOK = 0x0020,
+                       OFN_ENABLETEMPLATE = 0x0040, OFN_PATHMUSTEXIST = 0x0800, OFN_FILEMUSTEXIST = 0x1000;
 // Control ids of the open dialog's template.
 inline constexpr int kOpenHelpButton = 1038, kOpenReadOnly = 1040, kOpenFileList = 1120, kOpenDirList = 1121,
-                     kOpenTypeCombo = 1136, kOpenDriveCombo = 1137, kOpenFileEdit = 1152,
-                     kOpenDirectoryText = 1088;
+                     kOpenTypeCombo = 1136, kOpenDriveCombo = 1137, kOpenFileEdit = 1152, kOpenDirectoryText = 1088;
 // TRUE when the user chose a file; FALSE for Cancel or an error.
 BOOL GetOpenFileName(OPENFILENAME* ofn);
 DWORD CommDlgExtendedError();

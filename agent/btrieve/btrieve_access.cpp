@@ -110,8 +110,8 @@ std::string TableName(const std::string& base, int table, const std::string& ext
   return ok ? std::string(name) : std::string();
 }
 
-int OpenTable(PositionBlock* block, const std::string& base, int table, const std::string& extension,
-              uint16_t access, bool readOnly) {
+int OpenTable(PositionBlock* block, const std::string& base, int table, const std::string& extension, uint16_t access,
+              bool readOnly) {
   BtrReadMode();
   bool ok = false;
   std::string name = TableName(base, table, extension, ok);
@@ -397,8 +397,8 @@ int Walk(uint16_t first, uint16_t next, PositionBlock* block, BtrCallback callba
 
 }  // namespace
 
-int BtrWalkAll(PositionBlock* block, BtrCallback callback, void* record, uint16_t length, int8_t keyNumber,
-               void* user, bool lock) {
+int BtrWalkAll(PositionBlock* block, BtrCallback callback, void* record, uint16_t length, int8_t keyNumber, void* user,
+               bool lock) {
   return Walk(kBtrGetFirst, kBtrGetNext, block, callback, record, length, keyNumber, user, lock);
 }
 

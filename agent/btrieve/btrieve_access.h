@@ -18,11 +18,10 @@ namespace btrieve_access {
 using PositionBlock = std::array<uint8_t, 128>;
 
 // Operation codes.
-inline constexpr uint16_t kBtrOpen = 0, kBtrClose = 1, kBtrInsert = 2, kBtrUpdate = 3, kBtrDelete = 4,
-                          kBtrGetEqual = 5, kBtrGetNext = 6, kBtrGetGreaterOrEqual = 9, kBtrGetLess = 10,
-                          kBtrGetFirst = 12, kBtrCreate = 14, kBtrStat = 15, kBtrGetPosition = 22,
-                          kBtrGetDirect = 23, kBtrStepNext = 24, kBtrStop = 25, kBtrVersion = 26,
-                          kBtrStepFirst = 33;
+inline constexpr uint16_t kBtrOpen = 0, kBtrClose = 1, kBtrInsert = 2, kBtrUpdate = 3, kBtrDelete = 4, kBtrGetEqual = 5,
+                          kBtrGetNext = 6, kBtrGetGreaterOrEqual = 9, kBtrGetLess = 10, kBtrGetFirst = 12,
+                          kBtrCreate = 14, kBtrStat = 15, kBtrGetPosition = 22, kBtrGetDirect = 23, kBtrStepNext = 24,
+                          kBtrStop = 25, kBtrVersion = 26, kBtrStepFirst = 33;
 inline constexpr uint16_t kBtrSingleLock = 200;  // added to a get: lock the record, no wait
 // Statuses relied on; any other non-zero status is a failure.
 inline constexpr int16_t kBtrOk = 0, kBtrEndOfFile = 9, kBtrRecordLocked = 84, kBtrFileLocked = 85;
@@ -46,8 +45,7 @@ inline constexpr int16_t kBtrRequesterMissing = 20;
 bool BtrLoadRequester(const char* name = "WBTRCALL.DLL");
 void BtrFreeRequester();
 
-int16_t BtrCall(uint16_t op, PositionBlock* block, void* data, uint16_t* dataLength, void* keyBuffer,
-                int8_t keyNumber);
+int16_t BtrCall(uint16_t op, PositionBlock* block, void* data, uint16_t* dataLength, void* keyBuffer, int8_t keyNumber);
 int16_t BtrCallLogged(uint16_t op, PositionBlock* block, void* data, uint16_t* dataLength, void* keyBuffer,
                       int8_t keyNumber);
 // The operation plus 200, tried again while the status is 84 or 85 and less
@@ -101,8 +99,8 @@ uint32_t BtrStat(PositionBlock* block);
 // callback(record, user): 0 stops the walk (answer 0); in the walks over all
 // records a negative answer deletes the record and the walk goes on.
 using BtrCallback = int16_t (*)(void* record, void* user);
-int BtrWalkAll(PositionBlock* block, BtrCallback callback, void* record, uint16_t length, int8_t keyNumber,
-               void* user, bool lock = false);
+int BtrWalkAll(PositionBlock* block, BtrCallback callback, void* record, uint16_t length, int8_t keyNumber, void* user,
+               bool lock = false);
 int BtrWalkAllKey0(PositionBlock* block, BtrCallback callback, void* record, uint16_t length, void* user,
                    bool lock = false);
 int BtrStepAll(PositionBlock* block, BtrCallback callback, void* record, uint16_t length, void* user);

@@ -8,7 +8,7 @@
 namespace btrieve_access {
 
 inline constexpr int kFirstTable = 0;
-inline constexpr int kLastTable = 1295;  // "ZZ" in two base-36 digits
+inline constexpr int kLastTable = 1295;       // "ZZ" in two base-36 digits
 inline constexpr int kDescriptionTable = -1;  // the base name with ".DSD"
 // Table-file names are DOS paths held in 128-byte buffers.
 inline constexpr size_t kTablePathSize = 128;

@@ -22,8 +22,7 @@ TEST(LanguageLibrary, RowByCountryAndLanguage) {
     int row;
     std::vector<std::string> codes;
   } cases[] = {
-      {49, "deu", 10, {"049", "001", "001"}},
-      {41, "ita", 24, {"041", "039", "001"}},
+      {49, "deu", 10, {"049", "001", "001"}}, {41, "ita", 24, {"041", "039", "001"}},
       {41, "FRA", 22, {"041", "033", "001"}},  // the language ignoring case
       {1, "enu", 27, {"001", "001", "001"}},   // United States, not Other Country
       {7, "rus", 28, {"001", "001", "001"}},   // no row: Other Country
@@ -42,12 +41,12 @@ TEST(LanguageLibrary, RowByCountryAndLanguage) {
 TEST(LanguageLibrary, PathsTriedByFullPathOnly) {
   const CountryRow& germany = CountryTableRow(ChooseCountryRow(49, "deu"));
   // Beside the program: the parent of its directory + lang\ + code.
-  EXPECT_EQ(LanguageLibraryPaths(germany, "", "C:\\TOOLS\\SCAN\\APPSWEEP.EXE", "C:\\WINDOWS"),
-            (std::vector<std::string>{
-                "C:\\TOOLS\\lang\\049\\TAV049.RSL", "C:\\TOOLS\\lang\\001\\TAV001.RSL",
-                "C:\\TOOLS\\lang\\001\\TAV001.RSL", "C:\\TOOLS\\SCAN\\TAV049.RSL", "C:\\WINDOWS\\TAV049.RSL",
-                "C:\\TOOLS\\SCAN\\TAV001.RSL", "C:\\WINDOWS\\TAV001.RSL", "C:\\TOOLS\\SCAN\\TAV001.RSL",
-                "C:\\WINDOWS\\TAV001.RSL"}));
+  EXPECT_EQ(
+      LanguageLibraryPaths(germany, "", "C:\\TOOLS\\SCAN\\APPSWEEP.EXE", "C:\\WINDOWS"),
+      (std::vector<std::string>{"C:\\TOOLS\\lang\\049\\TAV049.RSL", "C:\\TOOLS\\lang\\001\\TAV001.RSL",
+                                "C:\\TOOLS\\lang\\001\\TAV001.RSL", "C:\\TOOLS\\SCAN\\TAV049.RSL",
+                                "C:\\WINDOWS\\TAV049.RSL", "C:\\TOOLS\\SCAN\\TAV001.RSL", "C:\\WINDOWS\\TAV001.RSL",
+                                "C:\\TOOLS\\SCAN\\TAV001.RSL", "C:\\WINDOWS\\TAV001.RSL"}));
   // Z_LANGDIR with or without its trailing '\' names the same directory.
   for (const char* dir : {"C:\\LANG", "C:\\LANG\\"}) {
     auto paths = LanguageLibraryPaths(germany, dir, "C:\\APPSWEEP.EXE", "C:\\WINDOWS");

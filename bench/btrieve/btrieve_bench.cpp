@@ -145,8 +145,10 @@ int main(int argc, char** argv) {
     ri.push_back(a.insert), rw.push_back(a.walk), si.push_back(b.insert), sw.push_back(b.walk);
   }
   std::printf("| measure (median of %d) | record manager | SQLite | ratio | goal |\n|---|---|---|---|---|\n", rounds);
-  std::printf("| 100,000 inserts | %.0f ms | %.0f ms | %.2f | at most 2 |\n", Median(ri), Median(si), Median(ri) / Median(si));
-  std::printf("| walk in key order | %.1f ms | %.1f ms | %.2f | at most 1 |\n", Median(rw), Median(sw), Median(rw) / Median(sw));
+  std::printf("| 100,000 inserts | %.0f ms | %.0f ms | %.2f | at most 2 |\n", Median(ri), Median(si),
+              Median(ri) / Median(si));
+  std::printf("| walk in key order | %.1f ms | %.1f ms | %.2f | at most 1 |\n", Median(rw), Median(sw),
+              Median(rw) / Median(sw));
   std::filesystem::remove_all("/tmp/ZBBTR");
   return 0;
 }

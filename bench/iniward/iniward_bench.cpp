@@ -98,8 +98,8 @@ Sizes Measure(const std::string& bin, const std::string& crudini, const std::str
   std::vector<double> iniward, cat, crud;
   for (int round = 0; round < rounds + 1; ++round) {
     Write(dir + "/WIN.INI", ini);
-    const double a = RunOnce({bin + "/iniward", "WIN"}, dir,
-                             {"ZDOS_DRIVES=C=" + dir, "ZDOS_CLOCK=1994-12-20T14:07:00"});
+    const double a =
+        RunOnce({bin + "/iniward", "WIN"}, dir, {"ZDOS_DRIVES=C=" + dir, "ZDOS_CLOCK=1994-12-20T14:07:00"});
     const double b = RunOnce({"/bin/cat", "WIN.INI", "WIN.DEF"}, dir, {});
     double c = 0;
     if (!crudini.empty()) {

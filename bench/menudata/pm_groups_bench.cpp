@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
   for (int g = 1; g <= 50; ++g) {
     group_writer::GroupSpec spec{"G" + std::to_string(g), {}, {}};
     for (int i = 0; i < 40; ++i)
-      spec.slots.push_back(group_writer::ItemSpec{"P" + std::to_string(i), "C:\\A\\P" + std::to_string(i) + ".EXE", "P.EXE", 0});
+      spec.slots.push_back(
+          group_writer::ItemSpec{"P" + std::to_string(i), "C:\\A\\P" + std::to_string(i) + ".EXE", "P.EXE", 0});
     const std::string path = "C:\\WINDOWS\\G" + std::to_string(g) + ".GRP";
     tree.WriteDosFile(path, group_writer::Write(spec));
     ini += std::to_string(g) + " ";
@@ -57,11 +58,12 @@ int main(int argc, char** argv) {
       menudata::ProgmanINI list;
       list.read("C:\\WINDOWS\\PROGMAN.INI");
     }));
-    import.push_back(TimeMs([&] { result = mkmenus::CreatePmGroupsDat("C:\\WINDOWS\\PROGMAN.INI", nullptr); }));
-  }
-  const double a = Median(readOnce), b = Median(import);
-  std::printf("read PROGMAN.INI and 50 group files   %8.2f ms\n", a);
-  std::printf("CREATEPMGROUPSDAT, 50 x 40 items      %8.2f ms (result %d)\n", b, result);
-  std::printf("import against reading                %8.2f (goal: at most 3)\n", b / a);
-  return 0;
+    import.push_back(TimeMs([&] { result = mkmenus::CreatePmGroupsDat("C:\\WINDOWS\\PROGMAN.INI", nullptr);
+  }));
+}
+const double a = Median(readOnce), b = Median(import);
+std::printf("read PROGMAN.INI and 50 group files   %8.2f ms\n", a);
+std::printf("CREATEPMGROUPSDAT, 50 x 40 items      %8.2f ms (result %d)\n", b, result);
+std::printf("import against reading                %8.2f (goal: at most 3)\n", b / a);
+return 0;
 }

@@ -87,9 +87,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 1000; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "M%04d.SRC", i);
-    Write(dir + "/small/" + name,
-          "MENU 01,Menu " + std::to_string(i) + "\r\n    ITEM Editor\r\n        EXEC edit.com\r\n    ITEM Tools\r\n"
-          "        SHOW 02\r\nMENU 02,Tools\r\n    ITEM Back\r\n        SHOW 01\r\n");
+    Write(dir + "/small/" + name, "MENU 01,Menu " + std::to_string(i) +
+                                      "\r\n    ITEM Editor\r\n        EXEC edit.com\r\n    ITEM Tools\r\n"
+                                      "        SHOW 02\r\nMENU 02,Tools\r\n    ITEM Back\r\n        SHOW 01\r\n");
     catSmall.push_back(std::string("small/") + name);
   }
 
@@ -121,10 +121,11 @@ int main(int argc, char** argv) {
               Median(catLarge), Median(compileLarge) / Median(catLarge));
   std::printf("  engine alone  %8.2f ms\n", Median(engineLarge));
   std::printf("1,000 small sources, one process each side:\n");
-  std::printf("  menucomp *.src %7.2f ms (%.3f ms per file)\n  cat            %7.2f ms (%.3f ms per file)\n"
-              "  ratio          %7.2f\n",
-              Median(compileSmall), Median(compileSmall) / 1000, Median(catSmallTimes), Median(catSmallTimes) / 1000,
-              Median(compileSmall) / Median(catSmallTimes));
+  std::printf(
+      "  menucomp *.src %7.2f ms (%.3f ms per file)\n  cat            %7.2f ms (%.3f ms per file)\n"
+      "  ratio          %7.2f\n",
+      Median(compileSmall), Median(compileSmall) / 1000, Median(catSmallTimes), Median(catSmallTimes) / 1000,
+      Median(compileSmall) / Median(catSmallTimes));
   std::string cleanup = "rm -rf " + dir;
   return std::system(cleanup.c_str()) == 0 ? 0 : 1;
 }

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     double s = Time([&] {
       Check(nw::SetBroadcastMode(c, false) == nw::kSuccess && nw::SetBroadcastMode(c, true) == nw::kSuccess, "state");
     });
-    double r = Time([&] { Check(dos::ReplaceFile("C:\\USER.TXT", std::string(listBytes, 'x')) == dos::kOk, "replace"); });
+    double r =
+        Time([&] { Check(dos::ReplaceFile("C:\\USER.TXT", std::string(listBytes, 'x')) == dos::kOk, "replace"); });
     if (i >= 10) map.push_back(m), unmap.push_back(u), state.push_back(s / 2), replace.push_back(r);
   }
   double rep = Median(replace);
@@ -73,8 +74,8 @@ int main(int argc, char** argv) {
   std::printf("map G: to FS1/SYS: (redirection list, %zu bytes): median %.0f us (%.2fx)\n", listBytes, Median(map),
               Median(map) / rep);
   std::printf("unmap G:: median %.0f us (%.2fx)\n", Median(unmap), Median(unmap) / rep);
-  std::printf("one change of the network's live state (%zu bytes): median %.0f us (%.2fx)\n", stateBytes,
-              Median(state), Median(state) / rep);
+  std::printf("one change of the network's live state (%zu bytes): median %.0f us (%.2fx)\n", stateBytes, Median(state),
+              Median(state) / rep);
   std::printf("dos::ReplaceFile of a file of the list's size: median %.0f us\n", rep);
   std::filesystem::remove_all(dir);
   return 0;

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   zrun::testing::CatalogueContents contents;
   contents.key = "BenchKey";
   for (int i = 0; i < kTexts; ++i)
-    contents.texts.push_back({uint16_t(i % 3 == 0 ? 0 : 3), English(i), "Erzeugte Meldung " + std::to_string(i) + " fuer $0%s"});
+    contents.texts.push_back(
+        {uint16_t(i % 3 == 0 ? 0 : 3), English(i), "Erzeugte Meldung " + std::to_string(i) + " fuer $0%s"});
   dos::MakeDirectory("C:\\TMP\\ZBNLS");
   dos::MakeDirectory("C:\\TMP\\ZBNLS\\LANG");
   dos::MakeDirectory("C:\\TMP\\ZBNLS\\LANG\\001");
@@ -50,8 +51,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> english;
   for (int i = 0; i < kTexts; ++i) english.push_back(English(i));
 
-  std::printf("catalogue: %d texts, %zu bytes; %d rounds, medians\n", kTexts, zrun::testing::BuildCatalogue(contents).size(),
-              rounds);
+  std::printf("catalogue: %d texts, %zu bytes; %d rounds, medians\n", kTexts,
+              zrun::testing::BuildCatalogue(contents).size(), rounds);
   for (int mode : {zrun::kNlsIndexMode, zrun::kNlsLoadAllMode}) {
     std::vector<double> openTimes, lookupTimes;
     size_t translated = 0;

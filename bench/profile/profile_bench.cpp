@@ -39,7 +39,8 @@ std::string Workstations(int blocks) {
 std::string Users(int blocks) {
   std::string text = "; generated\r\n";
   for (int i = 0; i < blocks / 2; ++i) {
-    text += "*USER" + std::to_string(i) + ",CLERK" + std::to_string(i) + "\r\nSET Z_ROLE=R" + std::to_string(i) + "\r\n";
+    text +=
+        "*USER" + std::to_string(i) + ",CLERK" + std::to_string(i) + "\r\nSET Z_ROLE=R" + std::to_string(i) + "\r\n";
   }
   text += "*DEFAULT\r\nSET Z_ROLE=VISITOR\r\n[GROUP]\r\n";
   for (int i = 0; i < blocks - blocks / 2; ++i) {

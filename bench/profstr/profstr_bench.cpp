@@ -116,9 +116,8 @@ int main(int argc, char** argv) {
     check += zrun::ReadProfileString(lastSection.c_str(), lastKey.c_str(), "", value, dosFile.c_str());
   });
   const std::string lastValue = value;
-  const double keyList = MedianMs(rounds, [&] {
-    check += zrun::ReadProfileString(lastSection.c_str(), nullptr, "", list, dosFile.c_str());
-  });
+  const double keyList = MedianMs(
+      rounds, [&] { check += zrun::ReadProfileString(lastSection.c_str(), nullptr, "", list, dosFile.c_str()); });
 
   // configparser: read the file and look the key up, timed inside Python
   // (interpreter start-up not counted).
@@ -126,20 +125,28 @@ int main(int argc, char** argv) {
       "import configparser,time,statistics\n"
       "def run(section,key):\n"
       "  t=[]\n"
-      "  for i in range(" + std::to_string(rounds) + "):\n"
+      "  for i in range(" +
+      std::to_string(rounds) +
+      "):\n"
       "    s=time.perf_counter()\n"
       "    c=configparser.RawConfigParser(strict=False)\n"
-      "    c.read('" + hostFile + "')\n"
+      "    c.read('" +
+      hostFile +
+      "')\n"
       "    v=c.get(section,key) if key else list(c[section].keys())\n"
       "    t.append((time.perf_counter()-s)*1000)\n"
       "  return statistics.median(t),v\n"
-      "a,_=run('" + firstSection + "','" + firstKey + "')\n"
-      "b,v=run('" + lastSection + "','" + lastKey + "')\n"
-      "c,_=run('" + lastSection + "',None)\n"
+      "a,_=run('" +
+      firstSection + "','" + firstKey +
+      "')\n"
+      "b,v=run('" +
+      lastSection + "','" + lastKey +
+      "')\n"
+      "c,_=run('" +
+      lastSection +
+      "',None)\n"
       "print('%.3f %.3f %.3f %s'%(a,b,c,v))\n";
-  {
-    std::ofstream(hostDir + "/bench.py") << script;
-  }
+  { std::ofstream(hostDir + "/bench.py") << script; }
   double pyFirst = 0, pyLast = 0, pyList = 0;
   char pyValue[256] = {};
   std::string py = Capture({"python3", hostDir + "/bench.py"});

@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < rounds; ++i) {
     // Alternating, so that both see the same machine.
     console.push_back(Run({menucomp, "big.src", "-e"}, dir, {}, 0));
-    dialog.push_back(Run({menucomp, "big.src", "-e"}, dir, {{"ZDOS_WINDOWS", "1"}, {"ZDOS_KEYS", dir + "/run.keys"}}, 1));
+    dialog.push_back(
+        Run({menucomp, "big.src", "-e"}, dir, {{"ZDOS_WINDOWS", "1"}, {"ZDOS_KEYS", dir + "/run.keys"}}, 1));
   }
   const auto size = std::filesystem::file_size(dir + "/big.DAT");
   std::filesystem::remove_all(dir);

@@ -20,18 +20,10 @@ bool g_stop = false;
 
 win::LRESULT ProgressProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   switch (message) {
-    case win::WM_USER + 500:
-      Say("groups " + std::to_string(wParam));
-      return 0;
-    case win::WM_USER + 501:
-      Say("group " + std::string(reinterpret_cast<const char*>(lParam)));
-      return 0;
-    case win::WM_USER + 502:
-      Say("converted " + std::to_string(wParam));
-      return 0;
-    case win::WM_USER + 503:
-      Say("added");
-      return g_stop ? 1 : 0;
+    case win::WM_USER + 500: Say("groups " + std::to_string(wParam)); return 0;
+    case win::WM_USER + 501: Say("group " + std::string(reinterpret_cast<const char*>(lParam))); return 0;
+    case win::WM_USER + 502: Say("converted " + std::to_string(wParam)); return 0;
+    case win::WM_USER + 503: Say("added"); return g_stop ? 1 : 0;
   }
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }

@@ -61,8 +61,8 @@ std::string HeaderStampLine(std::string_view iniPath, const MergeStamp& stamp) {
   return text;
 }
 
-std::string BuildMergedIni(const IniModel& ini, const DefModel& def, std::string_view iniPath,
-                           const MergeStamp& stamp, const MergeOptions& options) {
+std::string BuildMergedIni(const IniModel& ini, const DefModel& def, std::string_view iniPath, const MergeStamp& stamp,
+                           const MergeOptions& options) {
   std::string out;
   out.reserve(64 * (ini.keysRead + def.keysRead) + 256);
   MergeWriter w(out);
@@ -84,8 +84,8 @@ std::string BuildMergedIni(const IniModel& ini, const DefModel& def, std::string
     step();
     if (section.excluded) continue;
     const IniSection* iniSection = ini.FindSection(section.name);
-    const bool sectionOverride = IsAlways(section.rev) || (!section.rev.empty() && iniSection &&
-                                                           TagsDiffer(section.rev, iniSection->rev)) ||
+    const bool sectionOverride = IsAlways(section.rev) ||
+                                 (!section.rev.empty() && iniSection && TagsDiffer(section.rev, iniSection->rev)) ||
                                  options.rewrite;
     w.Append("\n");
     w.RevLine(section.rev);

@@ -26,13 +26,13 @@ struct MergeStamp {
 };
 
 struct MergeOptions {
-  bool rewrite = false;                        // -r: the .DEF alone, with its values
-  std::function<void(int percent)> progress;   // 50..100 while merging
+  bool rewrite = false;                       // -r: the .DEF alone, with its values
+  std::function<void(int percent)> progress;  // 50..100 while merging
 };
 
 // The merged text; `iniPath` is named in the header.
-std::string BuildMergedIni(const IniModel& ini, const DefModel& def, std::string_view iniPath,
-                           const MergeStamp& stamp, const MergeOptions& options = {});
+std::string BuildMergedIni(const IniModel& ini, const DefModel& def, std::string_view iniPath, const MergeStamp& stamp,
+                           const MergeOptions& options = {});
 
 // The header's second line: "; C:\WINDOWS\WIN.INI created 12/20/94 at 2:07pm".
 std::string HeaderStampLine(std::string_view iniPath, const MergeStamp& stamp);

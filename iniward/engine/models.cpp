@@ -126,7 +126,8 @@ void ReadIniText(std::string_view text, IniModel& model, const ProgressHook& pro
       return;
     }
     IniKey key;
-    key.deviceLine = current && SectionHasDeviceLines(current->name) && RewriteIfDevice(line, device) != DeviceLine::kNone;
+    key.deviceLine =
+        current && SectionHasDeviceLines(current->name) && RewriteIfDevice(line, device) != DeviceLine::kNone;
     if (!SplitKey(line, key.name, key.value)) return;
     if (!current) return;  // keys before the first section belong to none
     key.rev = RevField(pendingTag);
@@ -240,8 +241,7 @@ void LineCreated(DefPending& p) {
 
 }  // namespace
 
-int ExpandDefValue(std::string& value,
-                   const std::function<std::optional<std::string>(const std::string&)>& getEnv) {
+int ExpandDefValue(std::string& value, const std::function<std::optional<std::string>(const std::string&)>& getEnv) {
   if (value.find('%') == std::string::npos) return 0;
   std::string out;
   out.reserve(value.size());

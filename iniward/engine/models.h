@@ -52,7 +52,7 @@ struct NameEqual {
 using NameIndex = std::unordered_map<std::string, size_t, NameHash, NameEqual>;
 
 struct IniKey {
-  std::string name;   // device lines: "device_<value>" (see device_line.h)
+  std::string name;  // device lines: "device_<value>" (see device_line.h)
   std::string value;
   std::string rev;
   bool deviceLine = false;
@@ -131,7 +131,6 @@ void ReadDefText(std::string_view text, const DefReaderHooks& hooks, DefModel& m
 // %NAME% in a .DEF value: a set variable is replaced by its value; "%%" gives
 // one '%'; any other '%' (an unset name, "50%", "%1") stays as it stands.
 // Returns the number of names replaced.
-int ExpandDefValue(std::string& value,
-                   const std::function<std::optional<std::string>(const std::string&)>& getEnv);
+int ExpandDefValue(std::string& value, const std::function<std::optional<std::string>(const std::string&)>& getEnv);
 
 }  // namespace iniward

@@ -14,9 +14,9 @@
 namespace iniward {
 
 struct IniwardOptions {
-  bool rewrite = false;     // -r
-  bool status = false;      // -s: the status window
-  bool monochrome = false;  // -b or -m
+  bool rewrite = false;            // -r
+  bool status = false;             // -s: the status window
+  bool monochrome = false;         // -b or -m
   std::vector<std::string> files;  // trimmed and upper-cased, in command-line order
 };
 

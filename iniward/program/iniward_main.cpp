@@ -47,10 +47,8 @@ int WriteFailureCode(int error) {
     case dos::kTooManyOpenFiles:
     case dos::kAccessDenied:
     case dos::kInvalidDrive:
-    case dos::kCannotMake:
-      return kExitCreateIni;
-    default:
-      return kExitWriteIni;
+    case dos::kCannotMake: return kExitCreateIni;
+    default: return kExitWriteIni;
   }
 }
 

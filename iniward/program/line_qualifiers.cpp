@@ -44,8 +44,8 @@ bool EvalQualifierLists(const QualifierLists& q, const profile::QualifierSetting
   const int16_t context = Verdict(q.context, s.context, zrun::MatchContext);
   const int16_t file = Verdict(q.file, s.file, FileList);
   const int16_t dir = Verdict(q.dir, s.dir, DirList);
-  return zrun::EvaluateQualifierExpression(s.expression.c_str(), network, stations, hardware, groups, users, file,
-                                           dir, context) == 1;
+  return zrun::EvaluateQualifierExpression(s.expression.c_str(), network, stations, hardware, groups, users, file, dir,
+                                           context) == 1;
 }
 
 int TestPathList(std::string_view list, int mode) {

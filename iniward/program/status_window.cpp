@@ -25,7 +25,9 @@ void DrawFrame(int top, int left, int bottom, int right, int fg, int bg) {
 }
 
 StatusWindow::StatusWindow(bool monochrome)
-    : frameFg_(monochrome ? 7 : 0), frameBg_(monochrome ? 0 : 7), barFg_(monochrome ? 0 : 7),
+    : frameFg_(monochrome ? 7 : 0),
+      frameBg_(monochrome ? 0 : 7),
+      barFg_(monochrome ? 0 : 7),
       barBg_(monochrome ? 7 : 1) {}
 
 void StatusWindow::Show() {

@@ -171,7 +171,9 @@ TEST(IniwardRun, DefSearchOrderAndTheIniInTheCurrentDirectory) {
   ws.WriteFile("F:\\DATA\\WIN.DEF", Dos("[FileDir]\n"));
   const auto sectionOf = [&] {
     const auto ini = ws.ReadFile("C:\\WINDOWS\\WIN.INI");
-    return ini && ini->find("\r\n[") != std::string::npos ? ini->substr(ini->find("\r\n[") + 2, ini->find(']') - ini->find("\r\n[") - 1) : "";
+    return ini && ini->find("\r\n[") != std::string::npos
+               ? ini->substr(ini->find("\r\n[") + 2, ini->find(']') - ini->find("\r\n[") - 1)
+               : "";
   };
   ASSERT_EQ(Iniward(ws, "C:\\X\\WIN.INI").exitCode, 0);
   EXPECT_EQ(sectionOf(), "[FileDir]");
@@ -200,8 +202,8 @@ struct FailureCase {
 };
 
 TEST(IniwardRun, FailuresReportAndLeaveTheIniAsItWas) {
-  const std::string longExpression = "USERS + GROUPS + STATIONS + HARDWARE + NETWORK + FILE + DIR + CONTEXT" +
-                                     std::string(200, ' ') + "+ (USERS)";
+  const std::string longExpression =
+      "USERS + GROUPS + STATIONS + HARDWARE + NETWORK + FILE + DIR + CONTEXT" + std::string(200, ' ') + "+ (USERS)";
   const std::string longSettings = "[Zavel Menu System]\r\nExprEval=" + longExpression + "\r\n";
   const FailureCase cases[] = {
       {"no .DEF", "NOSUCH", nullptr, 10, "ERROR(iniward) : 010-Could not locate .DEF file \"NOSUCH.DEF.\""},
@@ -230,14 +232,20 @@ TEST(IniwardRun, ReadOnlyIniIsKeptAndTheStatusWindowShowsWhereItStopped) {
   const RunResult r = Iniward(ws, "SYSTEM -s");
   EXPECT_EQ(r.exitCode, 12) << r.out;
   EXPECT_NE(r.out.find("ERROR(iniward) : 012-Could not open/create .INI file \"C:\\WINDOWS\\SYSTEM.INI.\""),
-            std::string::npos) << r.out;
+            std::string::npos)
+      << r.out;
   EXPECT_EQ(ws.ReadFile("C:\\WINDOWS\\SYSTEM.INI"), Dos(kSystemIni));
 
   // The window as the report left it: frame, title, the three steps, a full bar.
   const auto& s = r.screen;
   ASSERT_TRUE(s.valid);
   EXPECT_TRUE(s.Row(8).starts_with(std::string(15, ' ') + "≡" + std::string(18, ' ') + "Windows Setup")) << s.Text();
-  EXPECT_EQ(s.Row(9), std::string(14, ' ') + "┌" + [] { std::string l; for (int i = 0; i < 49; ++i) l += "─"; return l; }() + "┐");
+  EXPECT_EQ(
+      s.Row(9), std::string(14, ' ') + "┌" + [] {
+        std::string l;
+        for (int i = 0; i < 49; ++i) l += "─";
+        return l;
+      }() + "┐");
   EXPECT_TRUE(s.Row(10).starts_with(std::string(14, ' ') + "│ Reading  C:\\WINDOWS\\SYSTEM.INI")) << s.Text();
   EXPECT_TRUE(s.Row(11).starts_with(std::string(14, ' ') + "│ Reading  F:\\CONFIG\\SYSTEM.DEF ")) << s.Text();
   EXPECT_TRUE(s.Row(12).starts_with(std::string(14, ' ') + "│ Writing  C:\\WINDOWS\\SYSTEM.INI")) << s.Text();
@@ -278,8 +286,7 @@ TEST(IniwardRun, DiskFullAtAnyPointKeepsTheIni) {
     RunOptions base;
     base.clock = kClock;
     const unsigned points = zdos_test::ForEachFaultPoint(
-        {.call = call, .pattern = "*", .action = std::string(call) == "write" ? "ENOSPC" : "EIO",
-         .program = "iniward"},
+        {.call = call, .pattern = "*", .action = std::string(call) == "write" ? "ENOSPC" : "EIO", .program = "iniward"},
         base, [&](const RunOptions& faulty, unsigned n) {
           ws.WriteFile("C:\\WINDOWS\\SYSTEM.INI", Dos(kSystemIni));
           const RunResult r = Iniward(ws, "SYSTEM", faulty);
@@ -332,8 +339,9 @@ TEST(IniwardRun, QualifierListsWithTheirDefaults) {
   ASSERT_EQ(Iniward(ws, "Q -r").exitCode, 0);
   EXPECT_EQ(sections(), "[UsersYes] [GroupsYes] [NeitherFile] [DirYes] [NetworkNegated] [Station] [Unqualified] ");
   // A default of "off" for STATIONS refuses every qualified line that does not name stations.
-  ws.WriteFile("C:\\WINDOWS\\DIVUZEDA.INI", "[Session Startup]\r\nUsersDefault=off\r\n"
-                                            "[Zavel Menu System]\r\nStationsDefault=off\r\n");
+  ws.WriteFile("C:\\WINDOWS\\DIVUZEDA.INI",
+               "[Session Startup]\r\nUsersDefault=off\r\n"
+               "[Zavel Menu System]\r\nStationsDefault=off\r\n");
   ASSERT_EQ(Iniward(ws, "Q -r").exitCode, 0);
   EXPECT_EQ(sections(), "[Station] [Unqualified] ");
 }

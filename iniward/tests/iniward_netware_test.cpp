@@ -36,8 +36,9 @@ TEST(IniwardOnNetWare, QualifiersAskTheBindery) {
   ws.SetIni("environment", "Z_USER", "ADMIN");
   ws.SetIni("environment", "Z_GROUPS", "ADMINS");
   net.LogIn("WS1", "FS1", "JOHN");
-  ws.WriteFile("C:\\WINDOWS\\WIN.DEF", ";* GROUPS=STAFF\r\n[Staff]\r\n;* GROUPS=ADMINS\r\n[Admins]\r\n"
-                                       ";* USERS=JOHN\r\n[John]\r\n;* USERS=ADMIN\r\n[Admin]\r\n");
+  ws.WriteFile("C:\\WINDOWS\\WIN.DEF",
+               ";* GROUPS=STAFF\r\n[Staff]\r\n;* GROUPS=ADMINS\r\n[Admins]\r\n"
+               ";* USERS=JOHN\r\n[John]\r\n;* USERS=ADMIN\r\n[Admin]\r\n");
   ws.WriteFile("C:\\RUN.BAT", "@ECHO OFF\r\nC:\r\nCD \\WINDOWS\r\nC:\\BIN\\INIWARD.EXE WIN\r\n");
   const auto r = ws.Command("CALL C:\\RUN.BAT");
   ASSERT_FALSE(r.timedOut);

@@ -49,8 +49,7 @@ const std::string kHeader =
 const std::string kTrailer = "\n; END OF FILE\n";
 
 const MergeCase kCases[] = {
-    {"NoIniTakesTheDefWithItsTags", "",
-     ";* REV=1\n[Desktop]\n;* REV=A\nWallpaper=logo.bmp\nPattern=(None)\n", false,
+    {"NoIniTakesTheDefWithItsTags", "", ";* REV=1\n[Desktop]\n;* REV=A\nWallpaper=logo.bmp\nPattern=(None)\n", false,
      "\n;* REV=1\n[Desktop]\n;* REV=A\nWallpaper=logo.bmp\nPattern=(None)\n"},
     {"SameTagKeepsTheUsersValue", ";* REV=A\n[Desktop]\n;* REV=A\nWallpaper=mine.bmp\n",
      ";* REV=A\n[Desktop]\n;* REV=A\nWallpaper=logo.bmp\n", false,
@@ -61,38 +60,35 @@ const MergeCase kCases[] = {
      "[Desktop]\n;* REV=abc\nWallpaper=logo.bmp\n", false, "\n[Desktop]\n;* REV=abc\nWallpaper=mine.bmp\n"},
     {"UntaggedDefKeyNeverOverrides", "[Desktop]\nWallpaper=mine.bmp\n", "[Desktop]\nWallpaper=logo.bmp\n", false,
      "\n[Desktop]\nWallpaper=mine.bmp\n"},
-    {"AlwaysWinsWithoutARevLine", "[Desktop]\nWallpaper=mine.bmp\n",
-     "[Desktop]\n;* REV=always\nWallpaper=logo.bmp\n", false, "\n[Desktop]\nWallpaper=logo.bmp\n"},
+    {"AlwaysWinsWithoutARevLine", "[Desktop]\nWallpaper=mine.bmp\n", "[Desktop]\n;* REV=always\nWallpaper=logo.bmp\n",
+     false, "\n[Desktop]\nWallpaper=logo.bmp\n"},
     {"ChangedSectionTagOverridesEveryKey", ";* REV=1\n[Desktop]\nWallpaper=mine.bmp\nPattern=mine\n",
      ";* REV=2\n[Desktop]\nWallpaper=logo.bmp\nPattern=(None)\n", false,
      "\n;* REV=2\n[Desktop]\nWallpaper=logo.bmp\nPattern=(None)\n"},
-    {"UsersOwnKeysAndSectionsFollow",
-     "[Desktop]\nWallpaper=mine.bmp\nGridGranularity=2\n[Mine]\nA=1\n",
+    {"UsersOwnKeysAndSectionsFollow", "[Desktop]\nWallpaper=mine.bmp\nGridGranularity=2\n[Mine]\nA=1\n",
      "[Desktop]\nWallpaper=logo.bmp\n[Fonts]\nArial=ARIAL.FON\n", false,
      "\n[Desktop]\nWallpaper=mine.bmp\nGridGranularity=2\n\n[Fonts]\nArial=ARIAL.FON\n\n[Mine]\nA=1\n"},
     {"RewriteTakesTheDefAlone", "[Desktop]\nWallpaper=mine.bmp\nGridGranularity=2\n[Mine]\nA=1\n",
      "[Desktop]\nWallpaper=logo.bmp\n", true, "\n[Desktop]\nWallpaper=logo.bmp\n"},
-    {"CommentsAndBlankLinesOfTheIniAreNotKept", "; mine\n\n[Desktop]\n\n; a note\nWallpaper=mine.bmp\n",
-     "[Desktop]\n", false, "\n[Desktop]\nWallpaper=mine.bmp\n"},
+    {"CommentsAndBlankLinesOfTheIniAreNotKept", "; mine\n\n[Desktop]\n\n; a note\nWallpaper=mine.bmp\n", "[Desktop]\n",
+     false, "\n[Desktop]\nWallpaper=mine.bmp\n"},
     {"ExcludedSectionTakesTheUsersOneWithIt", "[Acct]\nServer=X\n[Other]\nA=1\n",
      ";* GROUPS=NO\n[Acct]\nServer=F:\\ACCT\n", false, "\n[Other]\nA=1\n"},
     {"ExcludedKeyTakesTheUsersOneWithIt", "[Acct]\nServer=X\nMine=1\n",
-     "[Acct]\n;* GROUPS=NO\nServer=F:\\ACCT\n;* GROUPS=YES\nPrinter=LPT1\n", false,
-     "\n[Acct]\nPrinter=LPT1\nMine=1\n"},
+     "[Acct]\n;* GROUPS=NO\nServer=F:\\ACCT\n;* GROUPS=YES\nPrinter=LPT1\n", false, "\n[Acct]\nPrinter=LPT1\nMine=1\n"},
     {"BlockSharesItsVerdictAndElseTakesTheOpposite", "",
      "[S]\n;* BEGIN HARDWARE=NO\nA=1\nB=2\n;* ELSE\nC=3\nD=4\n;* END\nE=5\n", false, "\n[S]\nC=3\nD=4\nE=5\n"},
     {"ListsOutsideABlockDecideOneLine", "", "[S]\n;* USERS=NO\nA=1\nB=2\n", false, "\n[S]\nB=2\n"},
     {"AlwaysBlockTagsEveryLineInside", "[S]\nA=mine\nB=mine\nC=mine\n",
      "[S]\n;* BEGIN REV=ALWAYS GROUPS=YES\nA=1\nB=2\n;* END\nC=3\n", false, "\n[S]\nA=1\nB=2\nC=mine\n"},
-    {"DeviceLinesSurviveSideBySide", "[386Enh]\ndevice=A.386\ndevice=B.386\nDEVICE=C.386\n",
-     "[386Enh]\ndevice=A.386\n", false, "\n[386Enh]\ndevice=A.386\ndevice=B.386\nDEVICE=C.386\n"},
+    {"DeviceLinesSurviveSideBySide", "[386Enh]\ndevice=A.386\ndevice=B.386\nDEVICE=C.386\n", "[386Enh]\ndevice=A.386\n",
+     false, "\n[386Enh]\ndevice=A.386\ndevice=B.386\nDEVICE=C.386\n"},
     {"DeviceNameValueReplacesAnExistingLine", "[386Enh]\ndevice=X\n",
      "[386Enh]\n;* REV=2\ndevice=X=C:\\NEW\\X.386\ndevice=Y=C:\\NEW\\Y.386\n", false,
      "\n[386Enh]\n;* REV=2\ndevice=C:\\NEW\\X.386\n"},
     {"TheDefaultPrinterIsAnOrdinaryKey", "[windows]\ndevice=HP LaserJet,HPPCL,LPT1:\n",
      "[windows]\ndevice=Generic,TTY,LPT1:\n", false, "\n[windows]\ndevice=HP LaserJet,HPPCL,LPT1:\n"},
-    {"DefKeyGivenTwiceIsWrittenOnceWithBothRevLines", "",
-     "[S]\nA=1\n;* REV=7\nA=2\n", false, "\n[S]\nA=1\n;* REV=7\n"},
+    {"DefKeyGivenTwiceIsWrittenOnceWithBothRevLines", "", "[S]\nA=1\n;* REV=7\nA=2\n", false, "\n[S]\nA=1\n;* REV=7\n"},
     {"RepeatedUserKeysAllPassThrough", "[386Enh]\nEMMExclude=C000-C7FF\nEMMExclude=D000-D7FF\n[Mine]\nX=1\nX=2\n",
      "[386Enh]\n", false, "\n[386Enh]\nEMMExclude=C000-C7FF\nEMMExclude=D000-D7FF\n\n[Mine]\nX=1\nX=2\n"},
     {"RepeatedUserKeysTheDefNamesStayUnlessTheDefWins",
@@ -127,9 +123,9 @@ TEST(Merge, DefPercentNamesExpandOnlyWhenSet) {
   // does not count; "50%" and "%1" are kept; "%%" is one '%'.
   const std::string ini = "[S]\nHome=old\nMissing=mine\nScale=1\nOpen=mine\n";
   const std::string def = "[S]\nHome=F:\\%Z_USER%\nMissing=%NOPE%\n;* REV=1\nScale=50%\n;* REV=1\nOpen=p %1 100%%\n";
-  EXPECT_EQ(Merge(ini, def, false, env),
-            kHeader + "\n[S]\nHome=F:\\JSMITH\nMissing=mine\n;* REV=1\nScale=50%\n;* REV=1\nOpen=p %1 100%\n" +
-                kTrailer);
+  EXPECT_EQ(
+      Merge(ini, def, false, env),
+      kHeader + "\n[S]\nHome=F:\\JSMITH\nMissing=mine\n;* REV=1\nScale=50%\n;* REV=1\nOpen=p %1 100%\n" + kTrailer);
 }
 
 TEST(Merge, SecondRunKeepsAUsersEditAndTheStoredTags) {

@@ -31,23 +31,27 @@ int ReadAttributes(const std::string& object, const std::vector<std::string_view
   if (int32_t e = nds::AllocBuf(kReplyBytes, reply)) return zrun::SetLastNetError("DOSWIN_NWDSAllocBuf", e), 0;
   if (int32_t e = nds::InitBuf(context, *request)) return zrun::SetLastNetError("DOSWIN_NWDSInitBuf", e), 0;
   for (std::string_view a : attributes)
-    if (int32_t e = nds::PutAttrName(context, *request, a)) return zrun::SetLastNetError("DOSWIN_NWDSPutAttrName", e), 0;
+    if (int32_t e = nds::PutAttrName(context, *request, a))
+      return zrun::SetLastNetError("DOSWIN_NWDSPutAttrName", e), 0;
   int32_t iteration = nds::kNoMoreIterations;
   if (int32_t e = nds::Read(context, object, request.get(), iteration, *reply))
     return zrun::SetLastNetError("DOSWIN_NWDSRead", e), 0;
   request.reset();
   uint32_t count = 0;
-  if (int32_t e = nds::GetAttrCount(context, *reply, count)) return zrun::SetLastNetError("DOSWIN_NWDSGetAttrCount", e), 0;
+  if (int32_t e = nds::GetAttrCount(context, *reply, count))
+    return zrun::SetLastNetError("DOSWIN_NWDSGetAttrCount", e), 0;
   for (uint32_t i = 0; i < count; ++i) {
     std::string name;
     uint32_t values = 0;
-    if (int32_t e = nds::GetAttrName(context, *reply, name, values)) return zrun::SetLastNetError("DOSWIN_NWDSGetAttrName", e), 0;
+    if (int32_t e = nds::GetAttrName(context, *reply, name, values))
+      return zrun::SetLastNetError("DOSWIN_NWDSGetAttrName", e), 0;
     for (uint32_t v = 0; v < values; ++v) {
       size_t size = 0;
       if (int32_t e = nds::ComputeAttrValSize(context, *reply, size))
         return zrun::SetLastNetError("DOSWIN_NWDSComputeAttrValSize", e), 0;
       std::string value;
-      if (int32_t e = nds::GetAttrVal(context, *reply, value)) return zrun::SetLastNetError("DOSWIN_NWDSGetAttrVal", e), 0;
+      if (int32_t e = nds::GetAttrVal(context, *reply, value))
+        return zrun::SetLastNetError("DOSWIN_NWDSGetAttrVal", e), 0;
       take(name, value);
     }
   }
@@ -60,15 +64,16 @@ int ReadVolumeHost(const std::string& name, std::string& server, std::string& vo
   bool haveServer = false, haveVolume = false;
   // A Path value names its volume object in full, from the root.
   const std::string object = !name.empty() && name[0] == '.' ? name : "." + name;
-  if (!ReadAttributes(object, {"Host Server", "Host Resource Name"}, [&](const std::string& attribute, const std::string& value) {
-        if (zrun::EqualsIgnoreCase(attribute, "Host Server")) {
-          server = Cut(zrun::NormalizeNdsName(value, zrun::kNdsTypeless | zrun::kNdsShortName));
-          haveServer = !server.empty();
-        } else if (zrun::EqualsIgnoreCase(attribute, "Host Resource Name")) {
-          volume = Cut(value);
-          haveVolume = !volume.empty();
-        }
-      }))
+  if (!ReadAttributes(object, {"Host Server", "Host Resource Name"},
+                      [&](const std::string& attribute, const std::string& value) {
+                        if (zrun::EqualsIgnoreCase(attribute, "Host Server")) {
+                          server = Cut(zrun::NormalizeNdsName(value, zrun::kNdsTypeless | zrun::kNdsShortName));
+                          haveServer = !server.empty();
+                        } else if (zrun::EqualsIgnoreCase(attribute, "Host Resource Name")) {
+                          volume = Cut(value);
+                          haveVolume = !volume.empty();
+                        }
+                      }))
     return 0;
   // Without either a volume would resolve to "/SYS:" or "SERVER/:".
   return haveServer && haveVolume ? 1 : 0;

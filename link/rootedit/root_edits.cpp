@@ -152,8 +152,7 @@ std::string SearchPathWithout(std::string_view path, std::string_view entry) {
   while (pos <= upperPath.size()) {
     size_t semicolon = upperPath.find(';', pos);
     if (semicolon == std::string::npos) semicolon = upperPath.size();
-    const std::string_view element =
-        zrun::TrimmedView(std::string_view(upperPath).substr(pos, semicolon - pos));
+    const std::string_view element = zrun::TrimmedView(std::string_view(upperPath).substr(pos, semicolon - pos));
     if (!element.empty() && !holdsEntry(element)) {
       if (!kept.empty()) kept += ';';
       kept += element;

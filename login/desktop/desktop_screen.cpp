@@ -29,10 +29,8 @@ void DrawLoginDesktop() {
   dos::GetDate(date);
   // The year is printed as year - 1900, with as many digits as it has.
   char text[40];
-  if (desk.intlDate)
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.day, date.month, date.year - 1900);
-  else
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month, date.day, date.year - 1900);
+  if (desk.intlDate) std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.day, date.month, date.year - 1900);
+  else std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month, date.day, date.year - 1900);
   zrun::WriteText(2, 71, text);
 
   if (!desk.noBackground) {

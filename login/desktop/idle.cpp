@@ -86,8 +86,7 @@ void UpdateLoginClock() {
 
 void RestoreBlankedScreen() {
   IdleState& idle = Idle();
-  if (!idle.blankSave.empty())
-    zrun::RestoreScreenRect(1, 1, zrun::kScreenRows, zrun::kScreenColumns, idle.blankSave);
+  if (!idle.blankSave.empty()) zrun::RestoreScreenRect(1, 1, zrun::kScreenRows, zrun::kScreenColumns, idle.blankSave);
   idle.blankSave.clear();
   idle.blanked = false;
 }

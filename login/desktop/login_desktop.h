@@ -26,10 +26,10 @@ struct DesktopOptions {
   bool noBackground = false;  // rows 4-23 keep what the screen showed
   bool intlDate = false;      // day first
   bool clockOff = false;
-  bool escAllowed = false;    // the footer offers Esc=Cancel
-  long blankSeconds = 0;      // 0 = never
-  std::string headerLine;     // first line of ZAVEL.HDR
-  std::string messageLine;    // first line of ZAVEL.MSG
+  bool escAllowed = false;  // the footer offers Esc=Cancel
+  long blankSeconds = 0;    // 0 = never
+  std::string headerLine;   // first line of ZAVEL.HDR
+  std::string messageLine;  // first line of ZAVEL.MSG
   zrun::ColorScheme colors;
 };
 

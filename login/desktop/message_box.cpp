@@ -43,7 +43,8 @@ std::vector<std::string> MessageBoxLines(std::string_view text) {
   size_t start = 0;
   for (;;) {
     size_t end = text.find('\n', start);
-    const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view line =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     // Lines wider than the box can be are wrapped, so the box stays on the screen.
     size_t at = 0;
     do {

@@ -38,7 +38,8 @@ void DiscardWaitingKeys() {
   KeyboardRingView ring;
   const uint16_t start = ring.Read(KeyboardRingView::kStart);
   const uint16_t end = ring.Read(KeyboardRingView::kEnd);
-  for (uint16_t slot = start; slot < end; slot = uint16_t(slot + 2)) ring.image.WriteWord(zdos::kBiosDataSegment, slot, 0);
+  for (uint16_t slot = start; slot < end; slot = uint16_t(slot + 2))
+    ring.image.WriteWord(zdos::kBiosDataSegment, slot, 0);
   ring.Write(KeyboardRingView::kHead, start);
   ring.Write(KeyboardRingView::kTail, start);
 }

@@ -37,10 +37,8 @@ void SetCursorShape(int first, int last) {
 
 void ShowFieldCursor(bool insert) {
   const bool mono = zrun::VideoMode() == 7;
-  if (insert)
-    SetCursorShape(mono ? 7 : 3, mono ? 13 : 7);  // half block
-  else
-    SetCursorShape(mono ? 12 : 6, mono ? 13 : 7);  // underline
+  if (insert) SetCursorShape(mono ? 7 : 3, mono ? 13 : 7);  // half block
+  else SetCursorShape(mono ? 12 : 6, mono ? 13 : 7);        // underline
 }
 
 std::string SeparatorLine(int left, int right) {
@@ -66,8 +64,8 @@ void StoreText(const std::string& text, std::span<char> buffer) {
 
 }  // namespace
 
-void BeginForm(int top, int left, int bottom, int right, int boxFg, int boxBg, int fieldFg, int fieldBg,
-               int shadowFg, int shadowBg, std::string title, std::string footer, int parkRow) {
+void BeginForm(int top, int left, int bottom, int right, int boxFg, int boxBg, int fieldFg, int fieldBg, int shadowFg,
+               int shadowBg, std::string title, std::string footer, int parkRow) {
   FormState& f = Form();
   f.top = top, f.left = left, f.bottom = bottom, f.right = right;
   f.boxFg = boxFg, f.boxBg = boxBg, f.fieldFg = fieldFg, f.fieldBg = fieldBg;
@@ -156,10 +154,8 @@ int EditField(int row, int column, int width, int maxLength, std::span<char> buf
     std::string shown;
     for (int i = 0; i < width; ++i) {
       const size_t at = size_t(scroll + i);
-      if (at < work.size())
-        shown += echoMask.empty() ? work[at] : echoMask[0];
-      else
-        shown += ' ';
+      if (at < work.size()) shown += echoMask.empty() ? work[at] : echoMask[0];
+      else shown += ' ';
     }
     zrun::WriteText(row, column, shown);
     zdos::SecureWipe(shown);
@@ -188,9 +184,7 @@ int EditField(int row, int column, int width, int maxLength, std::span<char> buf
         work.clear();
         scroll = cursor = 0;
         break;
-      case kFormHome:
-        scroll = cursor = 0;
-        break;
+      case kFormHome: scroll = cursor = 0; break;
       case kFormEnd:
         if (length < width) {
           scroll = 0;
@@ -200,9 +194,7 @@ int EditField(int row, int column, int width, int maxLength, std::span<char> buf
           scroll = length - width;
         }
         break;
-      case kFormLeft:
-        --cursor;
-        break;
+      case kFormLeft: --cursor; break;
       case kFormRight:
         if (position < length) ++cursor;
         break;
@@ -250,14 +242,10 @@ int RunForm(IdleHook hook, bool escAllowed, bool zoom, int shadowKind) {
   FormState& f = Form();
   f.hook = std::move(hook);
   const int boxTop = f.title.empty() ? f.top : f.top - 2;
-  if (zoom)
-    zrun::ZoomBox(boxTop, f.left, f.bottom + 2, f.right, 1, f.boxFg, f.boxBg);
-  else
-    zrun::DrawBox(boxTop, f.left, f.bottom + 2, f.right, f.boxFg, f.boxBg);
-  if (shadowKind == 0)
-    zrun::DrawShadow(boxTop, f.left, f.bottom + 2, f.right, f.shadowFg, f.shadowBg);
-  else
-    zrun::DrawShadowAttr(boxTop, f.left, f.bottom + 2, f.right, f.shadowFg, f.shadowBg);
+  if (zoom) zrun::ZoomBox(boxTop, f.left, f.bottom + 2, f.right, 1, f.boxFg, f.boxBg);
+  else zrun::DrawBox(boxTop, f.left, f.bottom + 2, f.right, f.boxFg, f.boxBg);
+  if (shadowKind == 0) zrun::DrawShadow(boxTop, f.left, f.bottom + 2, f.right, f.shadowFg, f.shadowBg);
+  else zrun::DrawShadowAttr(boxTop, f.left, f.bottom + 2, f.right, f.shadowFg, f.shadowBg);
   if (!f.title.empty()) {
     zrun::WriteText(f.top, f.left, SeparatorLine(f.left, f.right));
     const int width = f.right - f.left + 1;
@@ -273,14 +261,12 @@ int RunForm(IdleHook hook, bool escAllowed, bool zoom, int shadowKind) {
   };
   for (int i = 0; i < f.count; ++i) {
     const FormItem& item = f.items[size_t(i)];
-    if (item.kind == 0)
-      zrun::WriteText(f.top + item.row, f.left + item.column, item.label);
-    else
-      run(item, false);
+    if (item.kind == 0) zrun::WriteText(f.top + item.row, f.left + item.column, item.label);
+    else run(item, false);
   }
   // A form without a field has nothing to edit.
-  const bool hasField = std::any_of(f.items.begin(), f.items.begin() + f.count,
-                                    [](const FormItem& item) { return item.kind == 1; });
+  const bool hasField =
+      std::any_of(f.items.begin(), f.items.begin() + f.count, [](const FormItem& item) { return item.kind == 1; });
   if (!hasField) return 1;
   int current = 0;
   int result = kFieldNext;

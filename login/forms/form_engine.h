@@ -44,8 +44,8 @@ struct FormItem {
   std::string echoMask;    // empty: shown as typed
 };
 
-void BeginForm(int top, int left, int bottom, int right, int boxFg, int boxBg, int fieldFg, int fieldBg,
-               int shadowFg, int shadowBg, std::string title, std::string footer, int parkRow);
+void BeginForm(int top, int left, int bottom, int right, int boxFg, int boxBg, int fieldFg, int fieldBg, int shadowFg,
+               int shadowBg, std::string title, std::string footer, int parkRow);
 // Return the item's index, or -1 when the form already holds kFormItems items.
 int AddLabel(int row, int column, std::string text);
 int AddEditField(int row, int column, int width, int maxLength, std::span<char> buffer, std::string echoMask);

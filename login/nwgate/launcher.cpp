@@ -37,12 +37,10 @@ constexpr uint16_t kParagraphs = uint16_t((kDescriptorOffset + zdos::HookDescrip
 void ReportOptionError(OptionError kind, std::string_view text) {
   const std::string value(text);
   switch (kind) {
-    case OptionError::kUnknownSwitch:
-      Fatal(kNwgateSyntax, "Syntax error on command line argument '$0%s'.", value);
+    case OptionError::kUnknownSwitch: Fatal(kNwgateSyntax, "Syntax error on command line argument '$0%s'.", value);
     case OptionError::kRequiredMissing:
       Fatal(kNwgateRequired, "Required command line argument '$0%s' is missing.", value);
-    case OptionError::kRejectedValue:
-      Fatal(kNwgateInvalid, "'$0%s' is not a valid command line argument.", value);
+    case OptionError::kRejectedValue: Fatal(kNwgateInvalid, "'$0%s' is not a valid command line argument.", value);
   }
   Fatal(kNwgateSyntax, "Syntax error on command line argument '$0%s'.", value);
 }
@@ -121,7 +119,8 @@ int NwgateMain(const std::vector<std::string>& args) {
     if (block.Has(kNgBinderyMode)) tail += " /B";
 
     // The capture hook: the row last seen stays from run to run.
-    const uint16_t lastRow = image.ReadWord(segment, uint16_t(kDescriptorOffset + zdos::HookDescriptorLayout::kStateAt));
+    const uint16_t lastRow =
+        image.ReadWord(segment, uint16_t(kDescriptorOffset + zdos::HookDescriptorLayout::kStateAt));
     const zdos::FarPtr saved = image.ReadFarPtr(0, 0x10 * 4);
     image.WriteWord(segment, kDescriptorOffset, uint16_t(zdos::HookDescriptorLayout::kSignature & 0xFFFF));
     image.WriteWord(segment, uint16_t(kDescriptorOffset + 2), uint16_t(zdos::HookDescriptorLayout::kSignature >> 16));

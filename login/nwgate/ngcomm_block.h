@@ -80,9 +80,7 @@ class NgcommView {
     SetText(NgcommLayout::kPostLoginCommand, NgcommLayout::kTextBytes, v);
   }
   std::string LoginOutput() const { return Text(NgcommLayout::kLoginOutput, NgcommLayout::kLoginOutputBytes); }
-  void SetLoginOutput(std::string_view v) {
-    SetText(NgcommLayout::kLoginOutput, NgcommLayout::kLoginOutputBytes, v);
-  }
+  void SetLoginOutput(std::string_view v) { SetText(NgcommLayout::kLoginOutput, NgcommLayout::kLoginOutputBytes, v); }
 
  private:
   uint16_t Word(size_t at) const { return uint16_t(bytes_[at] | bytes_[at + 1] << 8); }

@@ -22,9 +22,9 @@ struct OptionRow {
 };
 
 enum class OptionError {
-  kUnknownSwitch = 1,   // text: the argument as cut by the parser
-  kRequiredMissing = 2, // text: the row's name
-  kRejectedValue = 3,   // text: the argument
+  kUnknownSwitch = 1,    // text: the argument as cut by the parser
+  kRequiredMissing = 2,  // text: the row's name
+  kRejectedValue = 3,    // text: the argument
 };
 using OptionErrorHandler = std::function<void(OptionError kind, std::string_view text)>;
 

@@ -93,10 +93,10 @@ void ShowFailure(NgcommView& block) {
   if (block.MaxAttempts() != 0) {
     const int left = int(block.MaxAttempts()) - int(block.FailedAttempts());
     message += "\n";
-    if (left <= 0)
-      message += zrun::NlsText("You have no more attempts remaining.");
+    if (left <= 0) message += zrun::NlsText("You have no more attempts remaining.");
     else
-      message += AttemptsText(left == 1 ? "You have %$0d attempt remaining." : "You have %$0d attempts remaining.", left);
+      message +=
+          AttemptsText(left == 1 ? "You have %$0d attempt remaining." : "You have %$0d attempts remaining.", left);
   }
   ShowLoginMessage(message);
   if (!block.Has(kNgShowLoginOutput)) return;

@@ -50,10 +50,8 @@ ServerFileChoice ParseServerFile(std::string_view text, std::string_view loginNa
     if (kind == '*') {
       std::string name = fields[0].substr(0, kServerFileNameLimit);
       ServerFileEntry* entry = nullptr;
-      if (zrun::EqualsIgnoreCase(name, loginName))
-        entry = &choice.user;
-      else if (zrun::EqualsIgnoreCase(name, "DEFAULT"))
-        entry = &choice.fallback;
+      if (zrun::EqualsIgnoreCase(name, loginName)) entry = &choice.user;
+      else if (zrun::EqualsIgnoreCase(name, "DEFAULT")) entry = &choice.fallback;
       if (!entry || fields.size() < 2) continue;  // a line with only NAME gives nothing
       std::string server = fields[1];
       zrun::Trim(server);

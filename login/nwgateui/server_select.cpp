@@ -27,34 +27,22 @@ void ServerPager::Key(int key) {
   if (count_ == 0) return;
   switch (key) {
     case kListUp:
-      if (row_ > 1)
-        --row_;
-      else if (first_ > 0)
-        --first_;
+      if (row_ > 1) --row_;
+      else if (first_ > 0) --first_;
       break;
     case kListDown:
-      if (row_ < FilledRows())
-        ++row_;
-      else if (row_ == page_ && MoreBelow())
-        ++first_;
+      if (row_ < FilledRows()) ++row_;
+      else if (row_ == page_ && MoreBelow()) ++first_;
       break;
-    case kListHome:
-      row_ = 1;
-      break;
-    case kListEnd:
-      row_ = page_;
-      break;
+    case kListHome: row_ = 1; break;
+    case kListEnd: row_ = page_; break;
     case kListPgUp:
-      if (first_ == 0)
-        row_ = 1;
-      else
-        first_ = std::max(0, first_ - page_);
+      if (first_ == 0) row_ = 1;
+      else first_ = std::max(0, first_ - page_);
       break;
     case kListPgDn:
-      if (MoreBelow())
-        first_ += page_;
-      else
-        row_ = page_;
+      if (MoreBelow()) first_ += page_;
+      else row_ = page_;
       break;
     case kListCtrlHome:
       first_ = 0;
@@ -64,8 +52,7 @@ void ServerPager::Key(int key) {
       first_ = count_ - 1;
       row_ = 1;
       break;
-    default:
-      break;
+    default: break;
   }
   PullBack();
 }
@@ -102,8 +89,9 @@ std::optional<std::string> SelectServerDialog(ServerList& list, const std::strin
       text.resize(size_t(width), ' ');
       const bool lit = r == pager.Row();
       zrun::WriteColoredText(top + 2 + r, left + 1, lit ? hiFg : fg, lit ? hiBg : bg, text);
-      const char mark = r == 1 ? (pager.MoreAbove() ? '\x18' : '\xDB')
-                                : r == rows ? (pager.MoreBelow() ? '\x19' : '\xDB') : '\xB0';
+      const char mark = r == 1      ? (pager.MoreAbove() ? '\x18' : '\xDB')
+                        : r == rows ? (pager.MoreBelow() ? '\x19' : '\xDB')
+                                    : '\xB0';
       zrun::WriteText(top + 2 + r, right, std::string(1, mark));
     }
     const int key = WaitKeyCode(LoginIdleHook);

@@ -11,20 +11,20 @@ namespace menudata {
 
 // The library's own message numbers (the menu compiler numbers its differently).
 enum CompMessage : int {
-  kMsgFirstWord = 0,       // 001-First word must be a command
-  kMsgTooManyGets,         // 015
-  kMsgNoSuchMenu,          // 018
-  kMsgBlankPrompt,         // 019
-  kMsgNoPromptLength,      // 020
-  kMsgZeroPromptLength,    // 021
-  kMsgPrefillTooLong,      // 024
-  kMsgCommandTooLong,      // 026
-  kMsgInvalidFilename,     // 031
-  kMsgGetTitleTooLong,     // 039
-  kMsgUnknownParameter,    // 027
-  kMsgInvalidRun,          // 041
-  kMsgItemTitleTooLong,    // 014
-  kMsgItemTitleBlank,      // 009
+  kMsgFirstWord = 0,     // 001-First word must be a command
+  kMsgTooManyGets,       // 015
+  kMsgNoSuchMenu,        // 018
+  kMsgBlankPrompt,       // 019
+  kMsgNoPromptLength,    // 020
+  kMsgZeroPromptLength,  // 021
+  kMsgPrefillTooLong,    // 024
+  kMsgCommandTooLong,    // 026
+  kMsgInvalidFilename,   // 031
+  kMsgGetTitleTooLong,   // 039
+  kMsgUnknownParameter,  // 027
+  kMsgInvalidRun,        // 041
+  kMsgItemTitleTooLong,  // 014
+  kMsgItemTitleBlank,    // 009
 };
 std::string_view CompMessageText(int index);
 

@@ -25,14 +25,13 @@ RuntimeLinks& Links() {
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::toupper(uint8_t(x)) == std::toupper(uint8_t(y)); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(uint8_t(x)) == std::toupper(uint8_t(y));
+         });
 }
 
 // The library's callers pass drive-qualified names; every other name is refused.
-bool HasDrive(const std::string& name) {
-  return name.size() >= 3 && std::isalpha(uint8_t(name[0])) && name[1] == ':';
-}
+bool HasDrive(const std::string& name) { return name.size() >= 3 && std::isalpha(uint8_t(name[0])) && name[1] == ':'; }
 
 fmt::HeaderStamp Now() {
   dos::Date d;

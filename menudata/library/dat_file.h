@@ -90,7 +90,7 @@ class MenuBlock : public Object {
   std::unique_ptr<Menu> pMenu;
   std::string openedBytes_;  // the block's bytes when it was opened
   bool changed_ = false;     // the block holds what its file does not
-  int locks_ = 0;  // LockBlock calls not yet matched by UnlockBlock
+  int locks_ = 0;            // LockBlock calls not yet matched by UnlockBlock
   bool error_ = false;
 };
 

@@ -195,7 +195,7 @@ int ItemReference::ResolveWith(std::vector<std::unique_ptr<DatFile>>* list) {
   if (!found && !hasDrive && home && !home->GetFileName().empty()) {
     const std::string& base = home->GetFileName();
     std::string path = !DatName.empty() && DatName[0] == '\\' ? base.substr(0, 2) + DatName
-                                                                : base.substr(0, base.find_last_of('\\') + 1) + DatName;
+                                                              : base.substr(0, base.find_last_of('\\') + 1) + DatName;
     read = ReadForResolve(path, list);
   }
   if (!found && !read) {

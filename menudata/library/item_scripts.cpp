@@ -174,15 +174,14 @@ int VALIDATEPIFFILE(const char* text) {
 }
 
 int VALIDATEPIFOPTIONS(const char* text) {
-  static constexpr std::array<std::string_view, 8> kValueKeys = {"KBREQ=", "XMSREQ=", "XMSLIM=", "KBLIM=",
-                                                                 "EMSREQ=", "EMSLIM=", "BGPRIORITY=", "FGPRIORITY="};
+  static constexpr std::array<std::string_view, 8> kValueKeys = {
+      "KBREQ=", "XMSREQ=", "XMSLIM=", "KBLIM=", "EMSREQ=", "EMSLIM=", "BGPRIORITY=", "FGPRIORITY="};
   static constexpr std::array<std::string_view, 36> kFlags = {
-      "CLOSE",     "BACKGROUND", "EXCLUSIVE",   "FULLSCREEN",  "WINDOWED",  "EMSLOCK",     "XMSLOCK",
-      "USEHIGH",   "KBLOCK",     "IDLETIME",    "TEXTGRAPH",   "LOWGRAPH",  "HIGHGRAPH",   "VIDEOTEXT",
-      "VIDEOLOW",  "VIDEOHIGH",  "EMULATETEXT", "RETAINVIDEO", "FASTPASTE", "CLOSEACTIVE", "GRAPHICS",
-      "TEXT",      "PREVENT",    "NOEXCHANGE",  "ALTTAB",      "ALTESC",    "CTRLESC",     "PRTSC",
-      "ALTPRTSC",  "ALTSPACE",   "ALTENTER",    "COM1",        "COM2",      "COM3",        "COM4",
-      "KEYBOARD"};
+      "CLOSE",       "BACKGROUND",  "EXCLUSIVE", "FULLSCREEN",  "WINDOWED",  "EMSLOCK",   "XMSLOCK",  "USEHIGH",
+      "KBLOCK",      "IDLETIME",    "TEXTGRAPH", "LOWGRAPH",    "HIGHGRAPH", "VIDEOTEXT", "VIDEOLOW", "VIDEOHIGH",
+      "EMULATETEXT", "RETAINVIDEO", "FASTPASTE", "CLOSEACTIVE", "GRAPHICS",  "TEXT",      "PREVENT",  "NOEXCHANGE",
+      "ALTTAB",      "ALTESC",      "CTRLESC",   "PRTSC",       "ALTPRTSC",  "ALTSPACE",  "ALTENTER", "COM1",
+      "COM2",        "COM3",        "COM4",      "KEYBOARD"};
   for (const std::string& raw : SplitAt(text ? text : "", ',')) {
     const std::string item = Upper(raw);
     bool ok = false;
@@ -480,7 +479,8 @@ void Item::compile(std::string_view headerLine) {
   std::string options;
   if (open != std::string_view::npos && open != 0) {
     const size_t close = text.find('}', open + 1);
-    options = Trimmed(Upper(text.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1)));
+    options = Trimmed(
+        Upper(text.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1)));
   }
   uint8_t flags[6] = {};
   int surface = -1;
@@ -493,7 +493,8 @@ void Item::compile(std::string_view headerLine) {
       if (c == '~') c = ' ';
     return v;
   };
-  static constexpr std::array<std::string_view, 6> kFlagWords = {"BATCH", "CHDIR", "SHOW", "NOECHO", "PAUSE", "NOCLEAR"};
+  static constexpr std::array<std::string_view, 6> kFlagWords = {"BATCH",  "CHDIR", "SHOW",
+                                                                 "NOECHO", "PAUSE", "NOCLEAR"};
   for (const std::string& word : SplitAt(options, ' ')) {
     if (word.empty()) continue;
     auto value = [&](std::string_view key) -> std::optional<std::string> {
@@ -517,8 +518,11 @@ void Item::compile(std::string_view headerLine) {
     }
     if (auto v = value("SURFACE=")) {
       known = true;
-      int code = *v == "MENU" ? 1 : *v == "QD" ? 2 : (*v == "MENU,QD" || *v == "QD,MENU" || *v == "DOS") ? 3
-               : *v == "WINDOWS" ? 4 : -1;
+      int code = *v == "MENU"                                          ? 1
+                 : *v == "QD"                                          ? 2
+                 : (*v == "MENU,QD" || *v == "QD,MENU" || *v == "DOS") ? 3
+                 : *v == "WINDOWS"                                     ? 4
+                                                                       : -1;
       // Every bad value is reported, also one behind a good one.
       if (code < 0) log.log(kMsgUnknownParameter);
       else surface = code;

@@ -17,9 +17,9 @@ std::string Trimmed(std::string_view text);
 int CHECKCHARSET(char* text, const char* set);
 
 // 1 valid, 0 invalid.
-int VALIDATEFILENAME(const char* text);     // a LOAD target: 1-99, or a .DAT file name
-int VALIDATEPIFFILE(const char* text);      // no extension, or .PIF
-int VALIDATEPIFOPTIONS(const char* text);   // the value of PIF=
-int VALIDATENETWORK(const char* text);      // the value of NETWORK=
+int VALIDATEFILENAME(const char* text);    // a LOAD target: 1-99, or a .DAT file name
+int VALIDATEPIFFILE(const char* text);     // no extension, or .PIF
+int VALIDATEPIFOPTIONS(const char* text);  // the value of PIF=
+int VALIDATENETWORK(const char* text);     // the value of NETWORK=
 
 }  // namespace menudata

@@ -22,9 +22,7 @@ std::string TextAt(const std::string& payload, size_t at, size_t n) {
 
 uint8_t ByteAt(const std::string& payload, size_t at) { return at < payload.size() ? uint8_t(payload[at]) : 0; }
 
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
+std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 // Reads the record the stream stands on: its type, its length byte and the
 // L - 1 payload bytes (none for a length of 0).
@@ -130,9 +128,7 @@ void Show::write(eostream& out) const {
 
 std::unique_ptr<ScriptLine> Show::copy() const { return std::make_unique<Show>(cMenuNumber); }
 
-size_t Get::TextTotal() const {
-  return Title.size() + Prepend.size() + Append.size() + Prefill.size() + Valid.size();
-}
+size_t Get::TextTotal() const { return Title.size() + Prepend.size() + Append.size() + Prefill.size() + Valid.size(); }
 
 void Get::SetText(std::string& field, std::string_view text) {
   const size_t others = TextTotal() - field.size();
@@ -270,7 +266,8 @@ int Item::SetShortcut(int value) {
   const int modifiers = (value >> 8) & 0xFF;
   const int key = value & 0xFF;
   const bool keyOk = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || (key >= 0x71 && key <= 0x87);
-  const bool modifiersOk = modifiers == fmt::kCtrlShift || modifiers == fmt::kCtrlAlt || modifiers == fmt::kCtrlShiftAlt;
+  const bool modifiersOk =
+      modifiers == fmt::kCtrlShift || modifiers == fmt::kCtrlAlt || modifiers == fmt::kCtrlShiftAlt;
   ItemData.SHORTCUT = keyOk && modifiersOk ? uint16_t(value) : 0;
   return keyOk && modifiersOk ? 1 : 0;
 }

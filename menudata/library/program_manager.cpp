@@ -23,9 +23,7 @@ std::string TextAt(std::span<const uint8_t> file, size_t offset) {
   return text;
 }
 
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
+std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 }  // namespace
 
@@ -157,7 +155,9 @@ bool GroupFile::read(std::span<const uint8_t> file) {
   }
   // The tags follow the last icon plane; where "PMCC" is not found there,
   // they are looked for where the header says the group data end.
-  auto tagsAt = [&](size_t start) { return start + 10 <= file.size() && std::memcmp(file.data() + start + 6, "PMCC", 4) == 0; };
+  auto tagsAt = [&](size_t start) {
+    return start + 10 <= file.size() && std::memcmp(file.data() + start + 6, "PMCC", 4) == 0;
+  };
   if (tagsAt(pEndOf30File)) return ReadTags(file, pEndOf30File);
   if (tagsAt(Header.cbGroup)) return ReadTags(file, Header.cbGroup);
   return true;

@@ -22,10 +22,10 @@ namespace menudata {
 
 enum RunFileState : int {
   kRunGood = 0,
-  kRunNotFound = -1,     // the file is not there or cannot be opened
+  kRunNotFound = -1,  // the file is not there or cannot be opened
   kRunNoMemory = -4,
-  kRunBadLine = -5,      // a line did not compile (or is longer than a line may be)
-  kRunNoItem = -6,       // a command came before any item line
+  kRunBadLine = -5,  // a line did not compile (or is longer than a line may be)
+  kRunNoItem = -6,   // a command came before any item line
 };
 
 // The longest line the list reader takes; a longer one is refused (-5).

@@ -106,7 +106,8 @@ int16_t CREATEAPPDAT(win::HWND, const char* const* apps, const char* iconDir, in
         file.add(std::move(block));
         auto newEntry = std::make_unique<Item>(menuName + "...");
         newEntry->add(std::make_unique<Show>(number));
-        const std::string icon = iconLibrary + (menuName == kOtherWindows ? std::string("Other,Other") : menuName + "," + menuName);
+        const std::string icon =
+            iconLibrary + (menuName == kOtherWindows ? std::string("Other,Other") : menuName + "," + menuName);
         newEntry->SetIconText(icon);
         submenu->SetIconText(icon);
         newEntry->SetSurface(kSurfaceWindows);

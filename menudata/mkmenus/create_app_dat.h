@@ -9,7 +9,7 @@
 namespace mkmenus {
 
 enum CreateAppDatResult : int16_t {
-  kAppDatFailed = 0,   // nothing written: the old file (if any) is as it was
+  kAppDatFailed = 0,  // nothing written: the old file (if any) is as it was
   kAppDatWritten = 1,
   kAppDatTooLarge = 2,  // the new file would reach FFF0h bytes; the old one stays
 };

@@ -79,7 +79,7 @@ const win::ExportEntry kExports[] = {
 }  // namespace
 
 extern "C" const win::ModuleDefinition* ZwinModuleDefinition() {
-  static const win::ModuleDefinition definition{
-      "MKMENUS", kExports, sizeof kExports / sizeof kExports[0], &LibMain, &Wep, {}};
+  static const win::ModuleDefinition definition{"MKMENUS", kExports, sizeof kExports / sizeof kExports[0],
+                                                &LibMain,  &Wep,     {}};
   return &definition;
 }

@@ -15,7 +15,8 @@ inline constexpr uint16_t kCreateDivuzedaOrdinal = 5;
 inline constexpr uint16_t kCreateWinUtilsOrdinal = 6;
 inline constexpr uint16_t kItemToStartupOrdinal = 7;
 using CreatePmGroupsDatFunction = int16_t (*)(win::HWND hwnd);
-using ItemToStartupFunction = int16_t (*)(const char* datName, const char* title, const char* command, int16_t minimized);
+using ItemToStartupFunction = int16_t (*)(const char* datName, const char* title, const char* command,
+                                          int16_t minimized);
 using CreateAppDatFunction = int16_t (*)(win::HWND hwnd, const char* const* apps, const char* iconDir, int16_t bAdd);
 using CreateZavelInstallDatFunction = int16_t (*)(const char* dest);
 // The include flags and their number (items past the flags are kept).

@@ -124,8 +124,8 @@ int16_t ITEMTOSTARTUP(const char* datName, const char* titleText, const char* co
   const int last = int(menu->ItemCount()) - 1;
   for (int i = 0; i < last; ++i) {
     if (menu->GetItem(size_t(i)).GetName() != title) continue;
-    menu->detach(size_t(i));               // the old item goes,
-    menu->vArrangeItem(last - 1, i);       // the new one takes its place
+    menu->detach(size_t(i));          // the old item goes,
+    menu->vArrangeItem(last - 1, i);  // the new one takes its place
     break;
   }
   return file.write(target) == kDatGood ? 1 : 0;

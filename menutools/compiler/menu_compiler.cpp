@@ -15,7 +15,13 @@ namespace fmt = menudata::format;
 namespace {
 
 constexpr std::string_view kMessages[41] = {
-    "", "", "", "", "", "", "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
     "007-A zero prompt length can only be used with GETO",
     "008-GETx prompt cannot be blank",
     "009-Braces {} cannot be used except for keywords",
@@ -49,18 +55,43 @@ constexpr std::string_view kMessages[41] = {
     "037-Command placement error; check ITEM command and REFERENCE",
     "038-Item title cannot be blank",
     "039-Statement cannot be longer than 255 characters",
-    "??" "?-Invalid SHORTCUT statement. Must be Cntl[+Shift]+Alt+key",  // split: no trigraph
+    "??"
+    "?-Invalid SHORTCUT statement. Must be Cntl[+Shift]+Alt+key",  // split: no trigraph
 };
 
 enum Error {
-  kZeroPrompt = 7, kBlankGetTitle = 8, kInSeparator = 10, kTooLong = 11, kNotACommand = 12,
-  kGetTitleTooLong = 13, kExecNotLast = 14, kBadLoadName = 15, kBadMenuOptions = 16,
-  kBadMenuParameters = 17, kItemWithoutCommand = 18, kItemTitleTooLong = 19, kFileTooLarge = 20,
-  kMenuWithoutItem = 21, kDuplicateMenu = 22, kBadMenuNumber = 23, kBlankMenuTitle = 24,
-  kMenuTitleTooLong = 25, kTooManyGets = 26, kPrefillTooLong = 27, kUnknownMenu = 28,
-  kNoPromptLength = 29, kNoItemOpen = 30, kUnknownParameter = 31, kUnmatchedBraces = 32,
-  kBadRun = 33, kBadStyle = 34, kBadReference = 35, kInReference = 37, kBlankItemTitle = 38,
-  kStatementTooLong = 39, kBadShortcut = 40,
+  kZeroPrompt = 7,
+  kBlankGetTitle = 8,
+  kInSeparator = 10,
+  kTooLong = 11,
+  kNotACommand = 12,
+  kGetTitleTooLong = 13,
+  kExecNotLast = 14,
+  kBadLoadName = 15,
+  kBadMenuOptions = 16,
+  kBadMenuParameters = 17,
+  kItemWithoutCommand = 18,
+  kItemTitleTooLong = 19,
+  kFileTooLarge = 20,
+  kMenuWithoutItem = 21,
+  kDuplicateMenu = 22,
+  kBadMenuNumber = 23,
+  kBlankMenuTitle = 24,
+  kMenuTitleTooLong = 25,
+  kTooManyGets = 26,
+  kPrefillTooLong = 27,
+  kUnknownMenu = 28,
+  kNoPromptLength = 29,
+  kNoItemOpen = 30,
+  kUnknownParameter = 31,
+  kUnmatchedBraces = 32,
+  kBadRun = 33,
+  kBadStyle = 34,
+  kBadReference = 35,
+  kInReference = 37,
+  kBlankItemTitle = 38,
+  kStatementTooLong = 39,
+  kBadShortcut = 40,
 };
 
 constexpr size_t kPhysicalLine = 512;
@@ -444,7 +475,8 @@ void Compiler::Statement(const std::string& s) {
   static constexpr std::string_view kKeywords[] = {"MENU", "ITEM", "SHOW", "LOAD", "EXEC", "GET", "TEXT", "LINK"};
   int which = -1;
   for (int k = 0; k < 8 && which < 0; ++k)
-    if (s.size() >= kKeywords[k].size() && EqualsIgnoringCase(std::string_view(s).substr(0, kKeywords[k].size()), kKeywords[k]))
+    if (s.size() >= kKeywords[k].size() &&
+        EqualsIgnoringCase(std::string_view(s).substr(0, kKeywords[k].size()), kKeywords[k]))
       which = k;
   switch (which) {
     case 0: Menu(s); break;
@@ -500,7 +532,8 @@ void Compiler::Menu(const std::string& s) {
   size_t mark = lines_.position();
   if (std::optional<std::string> next = lines_.ReadWhole(kPhysicalLine)) {
     size_t start = next->find_first_not_of(" \t");
-    std::string upper = UpperCase(start == std::string::npos ? std::string_view() : std::string_view(*next).substr(start));
+    std::string upper =
+        UpperCase(start == std::string::npos ? std::string_view() : std::string_view(*next).substr(start));
     if (upper.starts_with("PSWD=")) {
       password = upper.substr(5);
       ++line_;
@@ -605,8 +638,7 @@ void Compiler::Item(const std::string& s) {
     warned101_ = true;
   }
 
-  if (!menuJustOpened_ && !itemClosed_ && !beforeFirstItem_ && !inSeparator_ && !inReference_)
-    AddError(kExecNotLast);
+  if (!menuJustOpened_ && !itemClosed_ && !beforeFirstItem_ && !inSeparator_ && !inReference_) AddError(kExecNotLast);
   itemOpen_ = true;
   execSeen_ = menuJustOpened_ = itemClosed_ = beforeFirstItem_ = false;
   getCount_ = 0;
@@ -654,9 +686,8 @@ void Compiler::ItemOption(std::string_view word, ItemFields& fields) {
     uint8_t fmt::ItemData::*field;
   };
   static const Flag kFlags[] = {
-      {"BATCH", &fmt::ItemData::BATCH}, {"CHDIR", &fmt::ItemData::CHDIR},
-      {"SHOW", &fmt::ItemData::SHOW},   {"NOECHO", &fmt::ItemData::NOECHO},
-      {"PAUSE", &fmt::ItemData::PAUSE}, {"NOCLEAR", &fmt::ItemData::NOCLEAR},
+      {"BATCH", &fmt::ItemData::BATCH},   {"CHDIR", &fmt::ItemData::CHDIR}, {"SHOW", &fmt::ItemData::SHOW},
+      {"NOECHO", &fmt::ItemData::NOECHO}, {"PAUSE", &fmt::ItemData::PAUSE}, {"NOCLEAR", &fmt::ItemData::NOCLEAR},
   };
   struct Detail {
     std::string_view prefix;
@@ -664,20 +695,20 @@ void Compiler::ItemOption(std::string_view word, ItemFields& fields) {
     uint8_t fmt::ItemData::*presence;
   };
   static const Detail kDetails[] = {
-      {"GROUPS=", 0, &fmt::ItemData::GROUP},     {"USERS=", 1, &fmt::ItemData::USER},
-      {"STATIONS=", 2, &fmt::ItemData::STATION}, {"HARDWARE=", 3, &fmt::ItemData::HARDWARE},
+      {"GROUPS=", 0, &fmt::ItemData::GROUP},
+      {"USERS=", 1, &fmt::ItemData::USER},
+      {"STATIONS=", 2, &fmt::ItemData::STATION},
+      {"HARDWARE=", 3, &fmt::ItemData::HARDWARE},
   };
   struct Keyword {
     std::string_view prefix;
     void (Compiler::*read)(std::string_view value, ItemFields& fields);
   };
   static const Keyword kKeywords[] = {
-      {"PIF=", &Compiler::ItemPif},         {"NETWORK=", &Compiler::ItemNetwork},
-      {"SURFACE=", &Compiler::ItemSurface}, {"PSWD=", &Compiler::ItemPassword},
-      {"ICON=", &Compiler::ItemIcon},       {"TAG=", &Compiler::ItemTag},
-      {"RUN=", &Compiler::ItemRun},         {"SHORTCUT=", &Compiler::ItemShortcut},
-      {"FILE=", &Compiler::ItemFile},       {"DIR=", &Compiler::ItemDirectory},
-      {"CONTEXT=", &Compiler::ItemContext},
+      {"PIF=", &Compiler::ItemPif},       {"NETWORK=", &Compiler::ItemNetwork},   {"SURFACE=", &Compiler::ItemSurface},
+      {"PSWD=", &Compiler::ItemPassword}, {"ICON=", &Compiler::ItemIcon},         {"TAG=", &Compiler::ItemTag},
+      {"RUN=", &Compiler::ItemRun},       {"SHORTCUT=", &Compiler::ItemShortcut}, {"FILE=", &Compiler::ItemFile},
+      {"DIR=", &Compiler::ItemDirectory}, {"CONTEXT=", &Compiler::ItemContext},
   };
 
   for (const Flag& f : kFlags)

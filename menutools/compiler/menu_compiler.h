@@ -30,8 +30,8 @@ struct CompileOutput {
 
 // Compiles `source` (the text as read in text mode). `displayName` is the
 // source's name and extension, used in every message line.
-CompileOutput CompileMenuText(std::string_view source, std::string_view displayName,
-                              const CompileOptions& options, const menudata::format::HeaderStamp& stamp);
+CompileOutput CompileMenuText(std::string_view source, std::string_view displayName, const CompileOptions& options,
+                              const menudata::format::HeaderStamp& stamp);
 
 // Messages by number (7-40; empty for the others).
 std::string_view CompileMessage(int number);

@@ -8,9 +8,7 @@ namespace menutools {
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // The file name split the way the DOS C library splits it.
 struct PathParts {
@@ -43,7 +41,8 @@ bool EveryListItem(std::string_view list, F&& valid) {
   size_t start = 0;
   while (true) {
     size_t comma = list.find(',', start);
-    std::string item = UpperCase(list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    std::string item =
+        UpperCase(list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     if (!valid(std::string_view(item))) return false;
     if (comma == std::string_view::npos) return true;
     start = comma + 1;
@@ -133,14 +132,14 @@ bool ValidatePifFileName(std::string_view text) {
 }
 
 bool ValidatePifOptions(std::string_view list) {
-  static constexpr std::string_view kValued[] = {"KBREQ=", "XMSREQ=", "XMSLIM=", "KBLIM=",
-                                                 "EMSREQ=", "EMSLIM=", "BGPRIORITY=", "FGPRIORITY="};
+  static constexpr std::string_view kValued[] = {
+      "KBREQ=", "XMSREQ=", "XMSLIM=", "KBLIM=", "EMSREQ=", "EMSLIM=", "BGPRIORITY=", "FGPRIORITY="};
   static constexpr std::string_view kFlags[] = {
-      "CLOSE", "BACKGROUND", "EXCLUSIVE", "FULLSCREEN", "WINDOWED", "EMSLOCK", "XMSLOCK",
-      "USEHIGH", "KBLOCK", "IDLETIME", "TEXTGRAPH", "LOWGRAPH", "HIGHGRAPH", "VIDEOTEXT",
-      "VIDEOLOW", "VIDEOHIGH", "EMULATETEXT", "RETAINVIDEO", "FASTPASTE", "CLOSEACTIVE",
-      "GRAPHICS", "TEXT", "PREVENT", "NOEXCHANGE", "ALTTAB", "ALTESC", "CTRLESC", "PRTSC",
-      "ALTPRTSC", "ALTSPACE", "ALTENTER", "COM1", "COM2", "COM3", "COM4", "KEYBOARD"};
+      "CLOSE",       "BACKGROUND",  "EXCLUSIVE", "FULLSCREEN",  "WINDOWED",  "EMSLOCK",   "XMSLOCK",  "USEHIGH",
+      "KBLOCK",      "IDLETIME",    "TEXTGRAPH", "LOWGRAPH",    "HIGHGRAPH", "VIDEOTEXT", "VIDEOLOW", "VIDEOHIGH",
+      "EMULATETEXT", "RETAINVIDEO", "FASTPASTE", "CLOSEACTIVE", "GRAPHICS",  "TEXT",      "PREVENT",  "NOEXCHANGE",
+      "ALTTAB",      "ALTESC",      "CTRLESC",   "PRTSC",       "ALTPRTSC",  "ALTSPACE",  "ALTENTER", "COM1",
+      "COM2",        "COM3",        "COM4",      "KEYBOARD"};
   return EveryListItem(list, [](std::string_view item) {
     for (std::string_view v : kValued)
       if (StartsWith(item, v)) return true;
@@ -152,8 +151,8 @@ bool ValidatePifOptions(std::string_view list) {
 }
 
 bool ValidateNetworkList(std::string_view list) {
-  static constexpr std::string_view kNetworks[] = {"NOVELL", "NETWARE", "BANYAN", "VINES",
-                                                   "3COM", "LANMAN", "LANSERVER"};
+  static constexpr std::string_view kNetworks[] = {"NOVELL", "NETWARE", "BANYAN",   "VINES",
+                                                   "3COM",   "LANMAN",  "LANSERVER"};
   return EveryListItem(list, [](std::string_view item) {
     std::string_view name = item.substr(!item.empty() && item[0] == '!' ? 1 : 0);
     for (std::string_view n : kNetworks)
@@ -163,8 +162,7 @@ bool ValidateNetworkList(std::string_view list) {
 }
 
 uint8_t ShortcutKeyCode(std::string_view key) {
-  if (key.size() == 1 && ((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= '0' && key[0] <= '9')))
-    return uint8_t(key[0]);
+  if (key.size() == 1 && ((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= '0' && key[0] <= '9'))) return uint8_t(key[0]);
   if ((key.size() == 2 || key.size() == 3) && key[0] == 'F') {
     for (size_t i = 1; i < key.size(); ++i)
       if (key[i] < '0' || key[i] > '9') return 0;

@@ -30,9 +30,7 @@ constexpr std::string_view kUsage =
     "       preceded by a blank, and will apply to all menu files."
     "\n";
 
-void PrintFailure(std::string_view text, const std::string& path) {
-  Print(std::string(text) + "\"" + path + "\"\n");
-}
+void PrintFailure(std::string_view text, const std::string& path) { Print(std::string(text) + "\"" + path + "\"\n"); }
 
 }  // namespace
 

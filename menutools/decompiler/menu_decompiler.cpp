@@ -23,9 +23,7 @@ std::optional<std::span<const uint8_t>> Field(std::span<const uint8_t> payload, 
   return payload.subspan(offset, length);
 }
 
-std::string Quoted(const std::string& text) {
-  return text.find(' ') == std::string::npos ? text : "\"" + text + "\"";
-}
+std::string Quoted(const std::string& text) { return text.find(' ') == std::string::npos ? text : "\"" + text + "\""; }
 
 std::string Padded(std::string line) {
   if (line.size() < 70) line.resize(70, ' ');
@@ -78,9 +76,7 @@ bool Decompiler::Run(std::string& out) {
       case fmt::kItemRecord:
         if (!Item(r, out)) return false;
         break;
-      case fmt::kItemReference:
-        out += "    ITEM REFERENCE { " + text + " }\n";
-        break;
+      case fmt::kItemReference: out += "    ITEM REFERENCE { " + text + " }\n"; break;
       case fmt::kExecLine: out += "        EXEC " + text + "\n"; break;
       case fmt::kLoadLine: out += "        LOAD " + text + "\n"; break;
       case fmt::kTextLine: out += "        TEXT " + text + "\n"; break;
@@ -140,18 +136,18 @@ bool Decompiler::Item(const fmt::RecordView& r, std::string& out) {
   auto password = Field(r.payload, fmt::ItemData::kFixedPayload + item->TitleLength, item->PasswordLength);
   if (!title || !password) return false;
   std::string line = "    ITEM " + Text(*title) + " { ";
-  const std::pair<uint8_t, std::string_view> flags[] = {
-      {item->BATCH, "BATCH"}, {item->CHDIR, "CHDIR"}, {item->SHOW, "SHOW"},
-      {item->NOECHO, "NOECHO"}, {item->PAUSE, "PAUSE"}, {item->NOCLEAR, "NOCLEAR"}};
+  const std::pair<uint8_t, std::string_view> flags[] = {{item->BATCH, "BATCH"}, {item->CHDIR, "CHDIR"},
+                                                        {item->SHOW, "SHOW"},   {item->NOECHO, "NOECHO"},
+                                                        {item->PAUSE, "PAUSE"}, {item->NOCLEAR, "NOCLEAR"}};
   for (const auto& [value, word] : flags)
     if (value != 0) line += std::string(word) + " ";
   if (item->PasswordLength != 0) line += "PSWD=" + Text(*password) + " ";
 
   static constexpr std::pair<uint8_t, std::string_view> kSubRecords[] = {
-      {fmt::kGroupsDetail, "GROUPS="}, {fmt::kUsersDetail, "USERS="}, {fmt::kStationsDetail, "STATIONS="},
-      {fmt::kHardwareDetail, "HARDWARE="}, {fmt::kNetworkDetail, "NETWORK="}, {fmt::kPifDetail, "PIF="},
-      {fmt::kTagDetail, "TAG="}, {fmt::kIconRecord, "ICON="}, {fmt::kFileCondition, "FILE="},
-      {fmt::kDirCondition, "DIR="}, {fmt::kContextCondition, "CONTEXT="}};
+      {fmt::kGroupsDetail, "GROUPS="},     {fmt::kUsersDetail, "USERS="},       {fmt::kStationsDetail, "STATIONS="},
+      {fmt::kHardwareDetail, "HARDWARE="}, {fmt::kNetworkDetail, "NETWORK="},   {fmt::kPifDetail, "PIF="},
+      {fmt::kTagDetail, "TAG="},           {fmt::kIconRecord, "ICON="},         {fmt::kFileCondition, "FILE="},
+      {fmt::kDirCondition, "DIR="},        {fmt::kContextCondition, "CONTEXT="}};
   for (const auto& [type, name] : kSubRecords) {
     auto sub = Take(type);
     if (!sub) continue;
@@ -166,14 +162,15 @@ bool Decompiler::Item(const fmt::RecordView& r, std::string& out) {
     }
     line += std::string(name) + text + " ";
   }
-  static constexpr std::string_view kSurfaces[] = {"", "SURFACE=MENU ", "SURFACE=QD ", "SURFACE=DOS ", "SURFACE=WINDOWS "};
+  static constexpr std::string_view kSurfaces[] = {"", "SURFACE=MENU ", "SURFACE=QD ", "SURFACE=DOS ",
+                                                   "SURFACE=WINDOWS "};
   const int surface = item->SURFACE - 0x20;
   if (surface >= 1 && surface <= 4) line += kSurfaces[surface];
   if (item->RUN == fmt::kRunMinimized) line += "RUN=MINIMIZED ";
   if (item->RUN == fmt::kRunMaximized) line += "RUN=MAXIMIZED ";
   const uint8_t modifiers = uint8_t(item->SHORTCUT >> 8);
-  std::string_view prefix = modifiers == fmt::kCtrlShift ? "SHORTCUT=Cntl+Shift+"
-                            : modifiers == fmt::kCtrlAlt ? "SHORTCUT=Cntl+Alt+"
+  std::string_view prefix = modifiers == fmt::kCtrlShift      ? "SHORTCUT=Cntl+Shift+"
+                            : modifiers == fmt::kCtrlAlt      ? "SHORTCUT=Cntl+Alt+"
                             : modifiers == fmt::kCtrlShiftAlt ? "SHORTCUT=Cntl+Shift+Alt+"
                                                               : "";
   if (!prefix.empty()) {
@@ -208,7 +205,10 @@ bool Decompiler::Get(const fmt::RecordView& r, std::string& out) {
   switch (kind) {
     case 10: letter = 'O'; break;
     case 20: letter = 'R'; break;
-    case 30: letter = 'R'; suffix = 'P'; break;
+    case 30:
+      letter = 'R';
+      suffix = 'P';
+      break;
     case 40: letter = 'F'; break;
     case 50: letter = 'L'; break;
     case 60: letter = 'D'; break;

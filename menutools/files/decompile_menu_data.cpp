@@ -46,8 +46,8 @@ DecompileRun DecompileMenuData(const std::string& name, const PasswordPrompt& pr
   run.result = ReadMenuDataFile(run.inputPath, bytes);
   if (run.result != kDecompiled) return run;
 
-  DecompileOutput output = DecompileMenuBytes({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()},
-                                              run.sourcePath, prompt);
+  DecompileOutput output =
+      DecompileMenuBytes({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, run.sourcePath, prompt);
   run.result = output.result;
   if (output.result != kDecompiled) return run;
 

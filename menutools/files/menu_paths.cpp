@@ -41,8 +41,6 @@ std::string WithExtension(const std::string& path, std::string_view extension) {
   return path.substr(0, dot) + std::string(extension);
 }
 
-std::string DirectoryPart(const std::string& path) {
-  return path.substr(0, path.size() - FileNamePart(path).size());
-}
+std::string DirectoryPart(const std::string& path) { return path.substr(0, path.size() - FileNamePart(path).size()); }
 
 }  // namespace menutools

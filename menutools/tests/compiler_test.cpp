@@ -30,9 +30,8 @@ const std::string kSmallBody =
     Bin({0x0A, 0x1C, 0x09, 0x00, 0x01, 0x00, 0x00, 0x07, 0x01, 0x21, 0x00}) + "        Main Menu" + Bin({0}) +
     Bin({0x14, 0x1A, 0x06, 0x00, 0, 0, 0, 0, 0, 0, '!', ' ', ' ', ' ', 0x20, ' ', ' ', 0x01, 0x45, 0x06}) + "Editor" +
     Bin({0}) + Bin({0x15, 0x0D}) + "DOMAIN USERS" + Bin({0x46, 0x14}) + "Starting the editor" + Bin({0x1E, 0x09}) +
-    "edit.com" +
-    Bin({0x14, 0x19, 0x05, 0x00, 0, 0, 0, 0, 0, 0, ' ', ' ', ' ', ' ', 0x20, ' ', ' ', 0x01, 0, 0}) + "Tools" +
-    Bin({0, 0x28, 0x02, 0x02}) +
+    "edit.com" + Bin({0x14, 0x19, 0x05, 0x00, 0, 0, 0, 0, 0, 0, ' ', ' ', ' ', ' ', 0x20, ' ', ' ', 0x01, 0, 0}) +
+    "Tools" + Bin({0, 0x28, 0x02, 0x02}) +
     Bin({0x14, 0x1D, 0x09, 0x00, 0, 0, 0, 0, 0, 0, ' ', ' ', ' ', ' ', 0x20, ' ', ' ', 0x01, 0, 0}) + "SEPARATOR" +
     Bin({0}) + Bin({0x0A, 0x18, 0x05, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00}) + "        Tools" + Bin({0}) +
     Bin({0x14, 0x1C, 0x08, 0x00, 0, 0, 0, 0, 0, 0, ' ', ' ', ' ', ' ', 0x20, ' ', ' ', 0x01, 0, 0}) + "Ask name" +
@@ -121,7 +120,8 @@ TEST(CompilerErrors, ErrorSourceListsEveryMessageInOrder) {
       "test.src(007): 014-An EXEC command must be the last command of this ITEM",
       "test.src(010): 010-Command placement error; check ITEM command and Separator",
       "test.src(011): 035-Syntax error in ITEM REFERENCE statement",
-      "test.src(012): ??" "?-Invalid SHORTCUT statement. Must be Cntl[+Shift]+Alt+key",
+      "test.src(012): ??"
+      "?-Invalid SHORTCUT statement. Must be Cntl[+Shift]+Alt+key",
       "test.src(012): 031-Unknown Parameter",
       "test.src(013): 029-The prompt length must be specified",
       "test.src(013): 007-A zero prompt length can only be used with GETO",
@@ -153,7 +153,7 @@ TEST(CompilerErrors, PlacementOfItemsAndCommands) {
       {"MENU 01,M\nITEM SEPARATOR\nTEXT t\nITEM A\nEXEC x\n", {10}},
       {"MENU 01,M\nITEM REFERENCE {apps,edit}\nSHOW 01\n", {37}},
       {"MENU 01,M\nITEM SEPARATOR\nITEM REFERENCE {a,b}\n", {}},  // neither needs commands
-      {"ITEM A\nEXEC x\n", {}},                             // items before any menu are accepted
+      {"ITEM A\nEXEC x\n", {}},                                   // items before any menu are accepted
       {"MENU 01,M\nITEM A\nTEXT t\nITEM B\nEXEC x\n", {14}},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorNumbers(Compile(c.source)), c.errors) << c.source;
@@ -173,10 +173,8 @@ TEST(CompilerStatements, CommandRecords) {
       {"SHOW 01", 40, Bin({40, 2, 1})},
       {"LOAD utils", 60, Bin({60, 6}) + "utils"},
       {"LOAD 12", 60, Bin({60, 3}) + "12"},
-      {"GETR Name {set NAME=} 8,smith,ABC {}", 50,
-       Bin({50, 29, 4, 9, 0, 8, 5, 3, 20}) + "Nameset NAME=smithABC"},
-      {"GETRP Name {set NAME=} 8,smith,ABC {}", 50,
-       Bin({50, 29, 4, 9, 0, 8, 5, 3, 21}) + "Nameset NAME=smithABC"},
+      {"GETR Name {set NAME=} 8,smith,ABC {}", 50, Bin({50, 29, 4, 9, 0, 8, 5, 3, 20}) + "Nameset NAME=smithABC"},
+      {"GETRP Name {set NAME=} 8,smith,ABC {}", 50, Bin({50, 29, 4, 9, 0, 8, 5, 3, 21}) + "Nameset NAME=smithABC"},
       {"GETP Pw {} 8 {}", 50, Bin({50, 10, 2, 0, 0, 8, 0, 0, 30}) + "Pw"},
       {"GETO Go {^{x^}} 0 {a^}b}", 50, Bin({50, 16, 2, 3, 3, 0, 0, 0, 10}) + "Go{x}a}b"},
       {"GETF File {} 12,c:\\x {}", 50, Bin({50, 16, 4, 0, 0, 12, 4, 0, 40}) + "Filec:\\x"},
@@ -201,7 +199,8 @@ TEST(CompilerStatements, MenuRecords) {
       {"MENU 01,Main Menu{FG=07 BG=01}", Bin({10, 23, 4, 0, 1, 0, 0, 7, 1, 0x20, 0}) + "        Main" + Bin({0}), {}},
       {"MENU 1,Main", Bin({10, 22, 3, 0, 1, 0, 0, 0, 0, 0x20, 0}) + "        ain" + Bin({0}), {}},
       {"MENU 200,Tools {CENTER}\n   pswd=Open Sesame",
-       Bin({10, 34, 5, 11, 200, 0, 0, 0, 0, 0x21, 0}) + "        Tools" + "OPEN SESAME", {}},
+       Bin({10, 34, 5, 11, 200, 0, 0, 0, 0, 0x21, 0}) + "        Tools" + "OPEN SESAME",
+       {}},
       {"MENU 05,Apps {ROW=05 COL=10 STYLE=ICONLIST PSWD=abc ICON=\"C:\\MY ICONS\\A.ICO\" OWNER=admin}",
        Bin({10, 25, 4, 3, 5, 5, 10, 0, 0, 0x20, 3}) + "        Apps" + "ABC",
        {Bin({11, 18}) + "C:\\MY ICONS\\A.ICO", Bin({12, 6}) + fmt::MaskOwner("ADMIN")}},
@@ -227,11 +226,17 @@ TEST(CompilerStatements, ItemOptions) {
   std::vector<std::string> r = Records(out.bytes);
   ASSERT_EQ(r.size(), 14u);  // MENU, ITEM, 11 sub-records, EXEC
   EXPECT_EQ(r[1], Bin({20, 26, 5, 2, 1, 0, 0, 0, 0, 1, '!', '!', '!', '!', 0x23, '!', '!', 2, 'T', 6}) + "ToolsPW");
-  const std::vector<std::string> details = {
-      Bin({21, 13}) + "DOMAIN USERS", Bin({22, 5}) + "JDOE", Bin({23, 4}) + "WS1", Bin({24, 4}) + "VGA",
-      Bin({25, 14}) + "NOVELL,!VINES", Bin({26, 25}) + "APP.PIF,!CLOSE,KBREQ=128", Bin({27, 6}) + "TOOLS",
-      Bin({11, 21}) + "C:\\WIN\\MY ICON.ICO,2", Bin({14, 9}) + "C:\\X.EXE", Bin({15, 8}) + "C:\\APPS",
-      Bin({16, 10}) + ".OU=SALES"};
+  const std::vector<std::string> details = {Bin({21, 13}) + "DOMAIN USERS",
+                                            Bin({22, 5}) + "JDOE",
+                                            Bin({23, 4}) + "WS1",
+                                            Bin({24, 4}) + "VGA",
+                                            Bin({25, 14}) + "NOVELL,!VINES",
+                                            Bin({26, 25}) + "APP.PIF,!CLOSE,KBREQ=128",
+                                            Bin({27, 6}) + "TOOLS",
+                                            Bin({11, 21}) + "C:\\WIN\\MY ICON.ICO,2",
+                                            Bin({14, 9}) + "C:\\X.EXE",
+                                            Bin({15, 8}) + "C:\\APPS",
+                                            Bin({16, 10}) + ".OU=SALES"};
   for (size_t i = 0; i < details.size(); ++i) EXPECT_EQ(r[2 + i], details[i]);
 
   struct Case {
@@ -261,7 +266,8 @@ TEST(CompilerStatements, ItemOptions) {
 }
 
 TEST(CompilerStatements, ReferenceItems) {
-  EXPECT_EQ(RecordOfType(Compile("MENU 01,M\nITEM REFERENCE {apps,word}\n").bytes, 19), Bin({19, 14}) + "APPS.DAT,WORD");
+  EXPECT_EQ(RecordOfType(Compile("MENU 01,M\nITEM REFERENCE {apps,word}\n").bytes, 19),
+            Bin({19, 14}) + "APPS.DAT,WORD");
   EXPECT_EQ(RecordOfType(Compile("MENU 01,M\nITEM REFERENCE { x.dat , t }\n").bytes, 19), Bin({19, 8}) + "X.DAT,T");
   for (const char* bad : {"ITEM REFERENCE {apps}", "ITEM REFERENCE", "ITEM REFERENCE {a.txt,t}", "ITEM REFERENCE {a,}"})
     EXPECT_EQ(ErrorNumbers(Compile(std::string("MENU 01,M\n") + bad + "\n")), std::vector<int>{35}) << bad;
@@ -307,7 +313,9 @@ TEST(CompilerLines, ContinuationsCommentsAndLength) {
   EXPECT_EQ(RecordOfType(Compile("MENU 01,M\nITEM I\nEXEC copy a`\n b\n").bytes, 30), Bin({30, 9}) + "copy a b");
   EXPECT_EQ(RecordOfType(Compile("MENU 01,M\nITEM I\nEXEC copy\n+ a b  \n").bytes, 30), Bin({30, 9}) + "copy a b");
   // Comments and blank lines count as lines; a 1Ah ends the source.
-  out = Compile("\n; c\nMENU 01,M\n\t\nITEM I\n\nFROB\nEXEC x\n\x1a" "FROB\n");
+  out = Compile(
+      "\n; c\nMENU 01,M\n\t\nITEM I\n\nFROB\nEXEC x\n\x1a"
+      "FROB\n");
   EXPECT_EQ(out.messages, std::vector<std::string>{"test.src(007): 012-First word must be a command"});
   // CR LF line ends (a source not read in text mode) work the same.
   EXPECT_EQ(Compile("MENU 01,M\r\nITEM I\r\nEXEC x\r\n").errorCount, 0);

@@ -106,8 +106,8 @@ TEST(DecompilerRoundTrip, CommentBlock) {
 // Items and commands ahead of the first MENU (the compiler takes them) start
 // on a line of their own, not on the opening comment line.
 TEST(DecompilerRoundTrip, StatementsBeforeTheFirstMenuKeepTheirLines) {
-  for (const char* source : {"ITEM A\nEXEC a\nMENU 01,M\nITEM B\nEXEC b\n", "EXEC a\nMENU 01,M\nITEM B\nEXEC b\n",
-                             "ITEM A\nEXEC a\n"}) {
+  for (const char* source :
+       {"ITEM A\nEXEC a\nMENU 01,M\nITEM B\nEXEC b\n", "EXEC a\nMENU 01,M\nITEM B\nEXEC b\n", "ITEM A\nEXEC a\n"}) {
     CompileOutput first = Compile(source);
     ASSERT_EQ(first.errorCount, 0) << source << first.messages[0];
     DecompileOutput text = Decompile(first.bytes);
@@ -159,11 +159,11 @@ TEST(DecompilerRoundTrip, KnownLossyForms) {
     const char* line;     // as written in the source (inside MENU 01 / ITEM I)
     const char* printed;  // as the decompiler prints it back
   } cases[] = {
-      {"MENU 05,Same {FG=03 BG=03}", "MENU 05,Same { }"},            // equal colours vanish
-      {"MENU 05,Zero {ROW=00 COL=12}", "MENU 05,Zero { }"},          // row 0 drops the position
+      {"MENU 05,Same {FG=03 BG=03}", "MENU 05,Same { }"},    // equal colours vanish
+      {"MENU 05,Zero {ROW=00 COL=12}", "MENU 05,Zero { }"},  // row 0 drops the position
       {"    ITEM Both {SURFACE=MENU,QD}", "    ITEM Both { SURFACE=DOS }"},
       {"    ITEM Run {RUN=NORMAL}", "    ITEM Run { }"},
-      {"        GETP Pw {} 8 {}", "        GETRP Pw {} 08,, {}"},   // kind 30 comes back as 21
+      {"        GETP Pw {} 8 {}", "        GETRP Pw {} 08,, {}"},      // kind 30 comes back as 21
       {"        LINK LPT2 \\\\SRV\\Q", "        LINK L: \\\\SRV\\Q"},  // LPT2 was stored as drive L
       {"        LINK 2 \\\\SRV\\Q", "        LINK LPT2: \\\\SRV\\Q"},
   };
@@ -180,7 +180,8 @@ TEST(DecompilerRoundTrip, KnownLossyForms) {
     CompileOutput compiled = Compile(source);
     ASSERT_EQ(compiled.errorCount, 0) << c.line;
     EXPECT_NE(Lines(Decompile(compiled.bytes)).find(std::string(c.printed) + "\n"), std::string::npos)
-        << c.line << "\n" << Lines(Decompile(compiled.bytes));
+        << c.line << "\n"
+        << Lines(Decompile(compiled.bytes));
   }
   // A PSWD= line may hold a blank; printed into the braces, the second word
   // is an unknown menu option and the source no longer compiles.
@@ -252,8 +253,7 @@ TEST(DecompilerFiles, CorruptAndForeignFiles) {
       {"record past the data", header + menu + Bin({30, 9, 'a'}), kCorrupt},
       {"no end byte", header + menu, kCorrupt},
       {"length byte 0", header + Bin({30, 0, 0}), kCorrupt},
-      {"title past the record", header + Bin({10, 18, 9, 0, 1, 0, 0, 0, 0, 0x20, 0}) + "        " + Bin({0}),
-       kCorrupt},
+      {"title past the record", header + Bin({10, 18, 9, 0, 1, 0, 0, 0, 0, 0x20, 0}) + "        " + Bin({0}), kCorrupt},
       {"shortcut key without a name", header + menu + item + Bin({0x70, 6}) + "X" + Bin({0, 0}), kCorrupt},
       {"shortcut with a named key", header + menu + item + Bin({'X', 6}) + "X" + Bin({0, 0}), kDecompiled},
       {"GET kind of no language", header + menu + Bin({50, 8, 0, 0, 0, 1, 0, 0, 70, 0}), kCorrupt},
@@ -277,8 +277,8 @@ TEST(DecompilerFiles, CorruptAndForeignFiles) {
 
 TEST(DecompilerFiles, ShowOfMenuZeroAndUnsignedNumbers) {
   const std::string header = fmt::FormatHeader("v5.10", kStamp);
-  std::string file = header + Bin({10, 20, 1, 0, 200, 0, 0, 0, 0, 0x20, 0}) + "        M" + Bin({0}) +
-                     Bin({40, 2, 0, 40, 2, 200, 0});
+  std::string file =
+      header + Bin({10, 20, 1, 0, 200, 0, 0, 0, 0, 0x20, 0}) + "        M" + Bin({0}) + Bin({40, 2, 0, 40, 2, 200, 0});
   EXPECT_EQ(Lines(Decompile(file)), "MENU 200,M { }\n        SHOW 256\n        SHOW 200\n");
 }
 

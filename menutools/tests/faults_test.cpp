@@ -49,8 +49,7 @@ TEST(MenuDcmpFaults, TheUsersSourceSurvivesADirectoryThatCannotBeRead) {
   Workstation ws = MenuWorkstation();
   for (const char* call : {"opendir", "readdir"}) {
     unsigned points = zdos_test::ForEachFaultPoint(
-        Fault{.call = call, .pattern = "MENUS", .program = "menudcmp"}, {},
-        [&](const RunOptions& faulty, unsigned n) {
+        Fault{.call = call, .pattern = "MENUS", .program = "menudcmp"}, {}, [&](const RunOptions& faulty, unsigned n) {
           std::filesystem::remove_all(ws.HostPath("C:\\MENUS"));
           ws.MakeDirectory("C:\\MENUS");
           ws.WriteFile("C:\\MENUS\\x.dat", Compiled(kSource));
@@ -69,10 +68,10 @@ TEST(MenuDcmpFaults, TheUsersSourceSurvivesADirectoryThatCannotBeRead) {
             EXPECT_TRUE(kept) << where;
           }
           // Never X.SRC beside x.src.
-          EXPECT_LE(std::count_if(names.begin(), names.end(), [](const std::string& name) {
-                      return name == "X.SRC" || name == "x.src";
-                    }),
-                    1) << where;
+          EXPECT_LE(std::count_if(names.begin(), names.end(),
+                                  [](const std::string& name) { return name == "X.SRC" || name == "x.src"; }),
+                    1)
+              << where;
         });
     EXPECT_GT(points, 0u) << call;
   }
@@ -83,8 +82,8 @@ TEST(MenuCompFaults, ADirectoryThatCannotBeListedGetsNoSecondDatFile) {
   ws.WriteFile("C:\\MENUS\\BIG.SRC", kSource);
   ws.WriteFile("C:\\MENUS\\big.dat", "old menus");
   RunOptions options;
-  zdos_test::InjectFaults(options, {Fault{.call = "opendir", .pattern = "MENUS", .andLater = true,
-                                          .program = "menucomp"}});
+  zdos_test::InjectFaults(options,
+                          {Fault{.call = "opendir", .pattern = "MENUS", .andLater = true, .program = "menucomp"}});
   RunResult r = ws.Run("C:\\BIN\\MENUCOMP.EXE", {"C:\\MENUS\\BIG"}, options);
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_EQ(Names(ws, "C:\\MENUS"), (std::vector<std::string>{"BIG.SRC", "big.dat"}));

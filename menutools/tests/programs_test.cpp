@@ -291,8 +291,8 @@ TEST(MenuDcmpProgram, HugeFilesDevicesAndFifosAreNotRead) {
   const std::string huge = ws.HostPath("C:\\MENUS\\HUGE.DAT");
   std::ofstream(huge, std::ios::binary) << "Zavel Menu System v5.10 06/15/95 13:45:07\x1a";
   std::filesystem::resize_file(huge, uint64_t(1) << 36);  // sparse: 64 GB of nothing
-  ws.WriteFile("C:\\MENUS\\EDGE.DAT", std::string("Zavel Menu System v5.10 06/15/95 13:45:07\x1a") +
-                                              std::string(65536 - 42, '\0'));
+  ws.WriteFile("C:\\MENUS\\EDGE.DAT",
+               std::string("Zavel Menu System v5.10 06/15/95 13:45:07\x1a") + std::string(65536 - 42, '\0'));
   std::filesystem::create_symlink("/dev/zero", ws.HostPath("C:\\MENUS\\ZERO.DAT"));
   ASSERT_EQ(mkfifo(ws.HostPath("C:\\MENUS\\PIPE.DAT").c_str(), 0600), 0);
 

@@ -45,8 +45,8 @@ TEST(SourceChecks, ShortcutKeysBothWays) {
   struct Case {
     const char* name;
     uint8_t code;
-  } cases[] = {{"A", 0x41}, {"Z", 0x5A}, {"0", 0x30}, {"9", 0x39}, {"F2", 0x71}, {"F9", 0x78},
-               {"F10", 0x79}, {"F19", 0x82}, {"F20", 0x83}, {"F24", 0x87}};
+  } cases[] = {{"A", 0x41},  {"Z", 0x5A},   {"0", 0x30},   {"9", 0x39},   {"F2", 0x71},
+               {"F9", 0x78}, {"F10", 0x79}, {"F19", 0x82}, {"F20", 0x83}, {"F24", 0x87}};
   for (const Case& c : cases) {
     EXPECT_EQ(ShortcutKeyCode(c.name), c.code) << c.name;
     EXPECT_EQ(ShortcutKeyName(c.code), c.name) << c.name;

@@ -31,8 +31,7 @@ char g_password[kPasswordChars + 1] = {};
 // A switch at the start of a word: at the line's start or after a blank.
 size_t FindSwitch(const std::string& line, char letter) {
   for (size_t i = 0; i + 1 < line.size(); ++i) {
-    if ((line[i] == '-' || line[i] == '/') && line[i + 1] == letter && (i == 0 || line[i - 1] == ' '))
-      return i;
+    if ((line[i] == '-' || line[i] == '/') && line[i + 1] == letter && (i == 0 || line[i - 1] == ' ')) return i;
   }
   return std::string::npos;
 }
@@ -72,7 +71,8 @@ void Run(win::HWND dialog) {
   std::vector<char> name(g_fileName.begin(), g_fileName.end());
   name.push_back('\0');
   Zrun().TrimRight(name.data());
-  CompileRun run = CompileMenuSource(name.data(), options, [&](std::string_view line) { AddMessageLine(dialog, line); });
+  CompileRun run =
+      CompileMenuSource(name.data(), options, [&](std::string_view line) { AddMessageLine(dialog, line); });
   WipeText(options.password);
   SetCursor(previous);
   std::string upper = g_fileName;
@@ -185,9 +185,7 @@ win::BOOL CREATWNDPROC(win::HWND dialog, win::UINT message, win::WPARAM wParam, 
         return TRUE;
       }
       break;
-    case WM_DESTROY:
-      EndDialog(dialog, 0);
-      return TRUE;
+    case WM_DESTROY: EndDialog(dialog, 0); return TRUE;
     default: break;
   }
   return Zrun().DefaultDialogProc(ToolInstance(), dialog, message, wParam, lParam);

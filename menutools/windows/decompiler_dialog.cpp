@@ -127,9 +127,7 @@ win::BOOL CREATWNDPROC(win::HWND dialog, win::UINT message, win::WPARAM wParam, 
         return TRUE;
       }
       break;
-    case WM_DESTROY:
-      EndDialog(dialog, 0);
-      return TRUE;
+    case WM_DESTROY: EndDialog(dialog, 0); return TRUE;
     default: break;
   }
   return Zrun().DefaultDialogProc(ToolInstance(), dialog, message, wParam, lParam);

@@ -113,7 +113,8 @@ void StartBiosServices() {
   RegisterInterruptHandler(0x5C, NetbiosInterrupt);
   RegisterInterruptHandler(0x67, EmsInterrupt);
   for (uint16_t port : {0x3BA, 0x3DA, 0x61})
-    RegisterPortHandler(port, [port] { return ReadPort(port); }, [port](uint8_t v) { WritePort(port, v); });
+    RegisterPortHandler(
+        port, [port] { return ReadPort(port); }, [port](uint8_t v) { WritePort(port, v); });
   for (uint16_t port : {0x42, 0x43}) RegisterPortHandler(port, nullptr, [](uint8_t) {});
   RegisterVideoHookKinds();
   RegisterConsoleFunctions();

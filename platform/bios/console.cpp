@@ -170,9 +170,7 @@ void ConsoleFunction(uint8_t ah, Regs& r) {
       }
       break;
     case 0x07:
-    case 0x08:
-      r.set_al(ReadCharacterWaiting());
-      break;
+    case 0x08: r.set_al(ReadCharacterWaiting()); break;
     case 0x09: {
       std::string text;
       for (uint16_t i = 0; i < 0xFFFF; ++i) {
@@ -184,12 +182,8 @@ void ConsoleFunction(uint8_t ah, Regs& r) {
       r.set_al('$');
       break;
     }
-    case 0x0A:
-      BufferedInput(r);
-      break;
-    case 0x0B:
-      r.set_al(g_hasPendingScan || PollKeyboard() ? 0xFF : 0x00);
-      break;
+    case 0x0A: BufferedInput(r); break;
+    case 0x0B: r.set_al(g_hasPendingScan || PollKeyboard() ? 0xFF : 0x00); break;
     case 0x0C: {
       FlushKeys();
       g_hasPendingScan = false;
@@ -197,8 +191,7 @@ void ConsoleFunction(uint8_t ah, Regs& r) {
       if (then == 0x01 || then == 0x06 || then == 0x07 || then == 0x08 || then == 0x0A) ConsoleFunction(then, r);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -61,12 +61,12 @@ std::optional<uint16_t> KeyForName(std::string_view name) {
     uint16_t key;
   };
   static constexpr Named kNamed[] = {
-      {"Enter", key::kEnter}, {"Esc", key::kEsc}, {"Tab", key::kTab}, {"S-Tab", key::kShiftTab},
-      {"BS", key::kBackspace}, {"Del", key::kDel}, {"Ins", key::kIns}, {"Up", key::kUp},
-      {"Down", key::kDown}, {"Left", key::kLeft}, {"Right", key::kRight}, {"Home", key::kHome},
-      {"End", key::kEnd}, {"PgUp", key::kPgUp}, {"PgDn", key::kPgDn}, {"C-Home", key::kCtrlHome},
-      {"C-End", key::kCtrlEnd}, {"C-Left", key::kCtrlLeft}, {"C-Right", key::kCtrlRight},
-      {"C-PgUp", key::kCtrlPgUp}, {"C-PgDn", key::kCtrlPgDn}, {"Space", 0x3920},
+      {"Enter", key::kEnter},     {"Esc", key::kEsc},         {"Tab", key::kTab},           {"S-Tab", key::kShiftTab},
+      {"BS", key::kBackspace},    {"Del", key::kDel},         {"Ins", key::kIns},           {"Up", key::kUp},
+      {"Down", key::kDown},       {"Left", key::kLeft},       {"Right", key::kRight},       {"Home", key::kHome},
+      {"End", key::kEnd},         {"PgUp", key::kPgUp},       {"PgDn", key::kPgDn},         {"C-Home", key::kCtrlHome},
+      {"C-End", key::kCtrlEnd},   {"C-Left", key::kCtrlLeft}, {"C-Right", key::kCtrlRight}, {"C-PgUp", key::kCtrlPgUp},
+      {"C-PgDn", key::kCtrlPgDn}, {"Space", 0x3920},
   };
   for (const Named& n : kNamed)
     if (EqualsIgnoreCase(name, n.name)) return n.key;

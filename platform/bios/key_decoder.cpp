@@ -13,14 +13,24 @@ namespace {
 
 std::optional<uint16_t> TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return key::kHome;
+    case 1:
+    case 7: return key::kHome;
     case 2: return key::kIns;
     case 3: return key::kDel;
-    case 4: case 8: return key::kEnd;
+    case 4:
+    case 8: return key::kEnd;
     case 5: return key::kPgUp;
     case 6: return key::kPgDn;
-    case 11: case 12: case 13: case 14: case 15: return key::Function(n - 10);
-    case 17: case 18: case 19: case 20: case 21: return key::Function(n - 11);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return key::Function(n - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return key::Function(n - 11);
     case 23: return key::Function(11);
     case 24: return key::Function(12);
     default: return std::nullopt;

@@ -124,7 +124,8 @@ bool RingHasRoom() {
   MachineImage& im = bios::BiosImage();
   uint16_t tail = im.ReadWord(kBiosDataSegment, bda::kKeyboardTail);
   uint16_t next = uint16_t(tail + 2);
-  if (next == im.ReadWord(kBiosDataSegment, bda::kKeyboardEnd)) next = im.ReadWord(kBiosDataSegment, bda::kKeyboardStart);
+  if (next == im.ReadWord(kBiosDataSegment, bda::kKeyboardEnd))
+    next = im.ReadWord(kBiosDataSegment, bda::kKeyboardStart);
   return next != im.ReadWord(kBiosDataSegment, bda::kKeyboardHead);
 }
 
@@ -194,18 +195,14 @@ bool FeedFromScript() {
   while (s.position < g_script.steps.size()) {
     const ScriptStep& step = g_script.steps[s.position++];
     switch (step.kind) {
-      case ScriptStep::kKey:
-        PushKey(step.key);
-        return true;
+      case ScriptStep::kKey: PushKey(step.key); return true;
       case ScriptStep::kIdle:
         if (step.number > 0) {
           s.idleLeft = uint32_t(step.number - 1);
           return false;
         }
         break;
-      case ScriptStep::kAdvance:
-        AdvanceVirtualClock(step.number);
-        break;
+      case ScriptStep::kAdvance: AdvanceVirtualClock(step.number); break;
       case ScriptStep::kClick:
       case ScriptStep::kRightClick:
         MouseScriptClick(int(step.number) - 1, step.column - 1, step.kind == ScriptStep::kClick ? 1 : 2);
@@ -266,9 +263,8 @@ void CountEmptyPoll() {
   auto now = std::chrono::steady_clock::now();
   if (g_emptyPolls++ == 0) g_firstEmptyPoll = now;
   if (g_emptyPolls < kExhaustedPollLimit || now - g_firstEmptyPoll < kExhaustedTimeLimit) return;
-  std::string what = !g_awaitedWindow.empty()
-                         ? "the key script " + std::string(Area().script.path) + " waited for the window \"" +
-                               g_awaitedWindow + "\""
+  std::string what = !g_awaitedWindow.empty() ? "the key script " + std::string(Area().script.path) +
+                                                    " waited for the window \"" + g_awaitedWindow + "\""
                      : g_script.loaded ? "the key script " + std::string(Area().script.path) + " ran out"
                                        : std::string("standard input ended");
   WriteHost(2, "zdos: " + what + " while " + dos::ProgramPath() + " waited for a key; ending it\n");
@@ -383,9 +379,7 @@ void PumpTerminalKeys() {
 void KeyboardInterrupt(Regs& r) {
   switch (r.ah()) {
     case 0x00:
-    case 0x10:
-      r.ax = WaitForKey();
-      break;
+    case 0x10: r.ax = WaitForKey(); break;
     case 0x01:
     case 0x11: {
       bool waiting = PollKeyboard();
@@ -394,14 +388,11 @@ void KeyboardInterrupt(Regs& r) {
       break;
     }
     case 0x02:
-    case 0x12:
-      r.set_al(bios::BiosImage().ReadByte(kBiosDataSegment, bda::kShiftFlags));
-      break;
+    case 0x12: r.set_al(bios::BiosImage().ReadByte(kBiosDataSegment, bda::kShiftFlags)); break;
     case 0x05:  // store a key word, as a program typing ahead does
       r.set_al(PushKey(r.cx) ? 0 : 1);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -13,8 +13,14 @@ namespace {
 std::string Lower(std::string s) { return TrimSpace(AsciiLower(std::move(s))); }
 
 bool ParseYesNo(const std::string& v, bool& out) {
-  if (v == "yes" || v == "1" || v == "true" || v == "on") { out = true; return true; }
-  if (v == "no" || v == "0" || v == "false" || v == "off") { out = false; return true; }
+  if (v == "yes" || v == "1" || v == "true" || v == "on") {
+    out = true;
+    return true;
+  }
+  if (v == "no" || v == "0" || v == "false" || v == "off") {
+    out = false;
+    return true;
+  }
   return false;
 }
 
@@ -37,12 +43,14 @@ int HexDigit(char c) {
 
 bool MachineFacts::Monochrome() const {
   switch (video) {
-    case VideoAdapter::kMda: case VideoAdapter::kHercules: case VideoAdapter::kHerculesPlus:
-    case VideoAdapter::kHerculesInColor: case VideoAdapter::kEgaMono: case VideoAdapter::kMcgaMono:
-    case VideoAdapter::kVgaMono:
-      return true;
-    default:
-      return false;
+    case VideoAdapter::kMda:
+    case VideoAdapter::kHercules:
+    case VideoAdapter::kHerculesPlus:
+    case VideoAdapter::kHerculesInColor:
+    case VideoAdapter::kEgaMono:
+    case VideoAdapter::kMcgaMono:
+    case VideoAdapter::kVgaMono: return true;
+    default: return false;
   }
 }
 
@@ -66,13 +74,18 @@ MachineFacts ParseMachineFacts(const std::map<std::string, std::string>& section
     } else if (key == "coprocessor") {
       ok = ParseYesNo(v, f.coprocessor);
     } else if (key == "video") {
-      static const std::map<std::string, VideoAdapter> kNames = {
-          {"none", VideoAdapter::kNone}, {"mda", VideoAdapter::kMda},
-          {"hercules", VideoAdapter::kHercules}, {"hercules-plus", VideoAdapter::kHerculesPlus},
-          {"hercules-incolor", VideoAdapter::kHerculesInColor}, {"cga", VideoAdapter::kCga},
-          {"ega", VideoAdapter::kEga}, {"ega-mono", VideoAdapter::kEgaMono},
-          {"mcga", VideoAdapter::kMcga}, {"mcga-mono", VideoAdapter::kMcgaMono},
-          {"vga", VideoAdapter::kVga}, {"vga-mono", VideoAdapter::kVgaMono}};
+      static const std::map<std::string, VideoAdapter> kNames = {{"none", VideoAdapter::kNone},
+                                                                 {"mda", VideoAdapter::kMda},
+                                                                 {"hercules", VideoAdapter::kHercules},
+                                                                 {"hercules-plus", VideoAdapter::kHerculesPlus},
+                                                                 {"hercules-incolor", VideoAdapter::kHerculesInColor},
+                                                                 {"cga", VideoAdapter::kCga},
+                                                                 {"ega", VideoAdapter::kEga},
+                                                                 {"ega-mono", VideoAdapter::kEgaMono},
+                                                                 {"mcga", VideoAdapter::kMcga},
+                                                                 {"mcga-mono", VideoAdapter::kMcgaMono},
+                                                                 {"vga", VideoAdapter::kVga},
+                                                                 {"vga-mono", VideoAdapter::kVgaMono}};
       auto it = kNames.find(v);
       if ((ok = it != kNames.end())) f.video = it->second;
     } else if (key == "conventional_kb") {
@@ -95,7 +108,8 @@ MachineFacts ParseMachineFacts(const std::map<std::string, std::string>& section
       }
     } else if (key == "netbios_address") {
       std::string hex;
-      for (char c : v) if (c != ':' && c != '-') hex += c;
+      for (char c : v)
+        if (c != ':' && c != '-') hex += c;
       ok = hex.size() == 12;
       for (size_t i = 0; ok && i < 6; ++i) {
         int hi = HexDigit(hex[2 * i]), lo = HexDigit(hex[2 * i + 1]);

@@ -10,8 +10,18 @@
 namespace zdos::bios {
 
 enum class VideoAdapter {
-  kNone, kMda, kHercules, kHerculesPlus, kHerculesInColor, kCga,
-  kEga, kEgaMono, kMcga, kMcgaMono, kVga, kVgaMono,
+  kNone,
+  kMda,
+  kHercules,
+  kHerculesPlus,
+  kHerculesInColor,
+  kCga,
+  kEga,
+  kEgaMono,
+  kMcga,
+  kMcgaMono,
+  kVga,
+  kVgaMono,
 };
 
 struct MachineFacts {

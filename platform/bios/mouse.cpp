@@ -74,9 +74,7 @@ void MouseInterrupt(Regs& r) {
     case 0x0001:
       if (m.cursorLevel < 0) ++m.cursorLevel;
       break;
-    case 0x0002:
-      --m.cursorLevel;
-      break;
+    case 0x0002: --m.cursorLevel; break;
     case 0x0003:
       PumpTerminalKeys();  // mouse reports arrive with the keys
       r.bx = m.buttons;
@@ -111,8 +109,7 @@ void MouseInterrupt(Regs& r) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -159,11 +159,21 @@ void NetbiosInterrupt(Regs& r) {
 void EmsInterrupt(Regs& r) {
   if (!Machine().ems) return;
   switch (r.ah()) {
-    case 0x40: r.set_ah(0); break;                   // status: all right
-    case 0x41: r.set_ah(0); r.bx = 0xD000; break;    // page frame segment
-    case 0x42: r.set_ah(0); r.bx = 64; r.dx = 64; break;  // free and total pages
-    case 0x46: r.set_ah(0); r.set_al(0x40); break;   // version 4.0
-    default: r.set_ah(0x84); break;                  // function not supported
+    case 0x40: r.set_ah(0); break;  // status: all right
+    case 0x41:
+      r.set_ah(0);
+      r.bx = 0xD000;
+      break;  // page frame segment
+    case 0x42:
+      r.set_ah(0);
+      r.bx = 64;
+      r.dx = 64;
+      break;  // free and total pages
+    case 0x46:
+      r.set_ah(0);
+      r.set_al(0x40);
+      break;                         // version 4.0
+    default: r.set_ah(0x84); break;  // function not supported
   }
 }
 
@@ -185,10 +195,8 @@ uint8_t ReadPort(uint16_t port) {
       uint8_t retrace = (g_portReads3BA++ & 1) ? 0x80 : 0x00;
       return uint8_t(retrace | model | 0x01);
     }
-    case 0x61:
-      return g_port61;
-    default:
-      return 0xFF;
+    case 0x61: return g_port61;
+    default: return 0xFF;
   }
 }
 

@@ -140,8 +140,8 @@ void DrawScreen() {
   int cols = 0, rows = 0;
   if (!TerminalLargeEnough(cols, rows)) {
     if (!t.tooSmallNoticeShown) {
-      std::string notice = "zdos: the screen needs 80x25; this terminal is " + std::to_string(cols) + "x" +
-                           std::to_string(rows);
+      std::string notice =
+          "zdos: the screen needs 80x25; this terminal is " + std::to_string(cols) + "x" + std::to_string(rows);
       if (cols > 1 && notice.size() >= size_t(cols)) notice.resize(size_t(cols - 1));  // one line
       notice = "\x1b[0m\x1b[H\x1b[2J" + notice + "\r\n";
       WriteHost(1, notice);
@@ -196,9 +196,7 @@ void WaitForInput(int timeoutMs) {
   ::poll(&p, 1, timeoutMs);
 }
 
-void RestoreTerminal() {
-  RestoreNow();
-}
+void RestoreTerminal() { RestoreNow(); }
 
 void TerminalBell() {
   if (g_stdoutTty) WriteHost(1, "\a");

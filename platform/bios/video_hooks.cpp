@@ -13,8 +13,8 @@ namespace zdos {
 
 namespace {
 // Offsets of the descriptor's fields (layout in interrupts.h).
-constexpr uint16_t kSignatureAt = 0, kKindAt = 4, kPreviousAt = 6, kOwnerAt = 10, kBufferAt = 12,
-                   kCapacityAt = 16, kUsedAt = 18, kStateAt = 20;
+constexpr uint16_t kSignatureAt = 0, kKindAt = 4, kPreviousAt = 6, kOwnerAt = 10, kBufferAt = 12, kCapacityAt = 16,
+                   kUsedAt = 18, kStateAt = 20;
 
 MachineImage& Image() { return bios::BiosImage(); }
 
@@ -83,17 +83,14 @@ bool CaptureVideo(FarPtr at, Regs& r) {
   switch (r.ah()) {
     case 0x09:
     case 0x0A:
-    case 0x0E:
-      store(r.al());
-      break;
+    case 0x0E: store(r.al()); break;
     case 0x02:
       if (r.dh() != hook.State()) {
         hook.SetState(r.dh());
         store(10);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return false;  // always chain, registers untouched
 }

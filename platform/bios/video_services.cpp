@@ -131,18 +131,12 @@ void Teletype(uint8_t ch) {
   if (row >= kRows) row = kRows - 1;
   if (col >= kColumns) col = kColumns - 1;
   switch (ch) {
-    case 7:
-      RingBell();
-      break;
+    case 7: RingBell(); break;
     case 8:
       if (col > 0) --col;
       break;
-    case 13:
-      col = 0;
-      break;
-    case 10:
-      ++row;
-      break;
+    case 13: col = 0; break;
+    case 10: ++row; break;
     default:
       CellPtr(page, row, col)[0] = ch;
       if (++col >= kColumns) {
@@ -219,9 +213,7 @@ void VideoInterrupt(Regs& r) {
       NoteFullScreenUse();
       WriteRepeated(PageOf(r.bh()), r.al(), nullptr, r.cx);
       break;
-    case 0x0E:
-      Teletype(r.al());
-      break;
+    case 0x0E: Teletype(r.al()); break;
     case 0x0F:
       r.set_al(BdaByte(bda::kVideoMode));
       r.set_ah(uint8_t(BdaWord(bda::kVideoColumns)));
@@ -256,8 +248,7 @@ void VideoInterrupt(Regs& r) {
         }
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -266,8 +257,7 @@ void VideoInterrupt(Regs& r) {
 namespace zdos {
 
 uint16_t VideoSegment() {
-  return bios::BiosImage().ReadByte(kBiosDataSegment, bda::kVideoMode) == 7 ? kMonoVideoSegment
-                                                                                   : kColourVideoSegment;
+  return bios::BiosImage().ReadByte(kBiosDataSegment, bda::kVideoMode) == 7 ? kMonoVideoSegment : kColourVideoSegment;
 }
 
 uint16_t ReadCell(int row, int column) {

@@ -109,7 +109,9 @@ class Table {
   // Holds the operation lock for one call.
   class OperationLock {
    public:
-    OperationLock(int fd, bool exclusive) : fd_(fd) { locked_ = SetLock(fd_, kOperationLock, exclusive ? F_WRLCK : F_RDLCK, true); }
+    OperationLock(int fd, bool exclusive) : fd_(fd) {
+      locked_ = SetLock(fd_, kOperationLock, exclusive ? F_WRLCK : F_RDLCK, true);
+    }
     ~OperationLock() {
       if (locked_) SetLock(fd_, kOperationLock, F_UNLCK, false);
     }
@@ -224,7 +226,8 @@ void Table::Add(uint32_t position, uint64_t sequence, std::span<const uint8_t> d
   Record& r = records_[position];
   r.sequence = sequence;
   r.data.assign(data.begin(), data.end());
-  for (size_t k = 0; k < index_.size(); ++k) index_[k].insert({SortableKey(layout_.keys[k], r.data), sequence, position, &r});
+  for (size_t k = 0; k < index_.size(); ++k)
+    index_[k].insert({SortableKey(layout_.keys[k], r.data), sequence, position, &r});
   if (sequence >= nextSequence_) nextSequence_ = sequence + 1;
 }
 
@@ -267,7 +270,8 @@ bool Table::LockedByOther(uint32_t position) {
 
 int Table::LockRecord(uint32_t position) {
   if (lockedRecord_ == int64_t(position)) return kOk;
-  if (!SetLock(fd_, kRecordLocks + position, F_WRLCK, false)) return errno == EAGAIN || errno == EACCES ? kRecordLocked : kIoError;
+  if (!SetLock(fd_, kRecordLocks + position, F_WRLCK, false))
+    return errno == EAGAIN || errno == EACCES ? kRecordLocked : kIoError;
   ReleaseRecordLock();
   lockedRecord_ = position;
   return kOk;
@@ -399,11 +403,13 @@ int Table::Insert(void* data, uint16_t* dataLength, void* keyBuffer, uint8_t key
   if (end_ + layout_.SlotSize() > UINT32_MAX) return kDiskFull;
   std::vector<uint8_t> slot = EncodeSlot(nextSequence_, record);
   if (int e = WriteAt(fd_, end_, slot.data(), slot.size())) {
-    if (::ftruncate(fd_, off_t(end_)) != 0) { /* the short slot is skipped by every reader */ }
+    if (::ftruncate(fd_, off_t(end_)) != 0) { /* the short slot is skipped by every reader */
+    }
     return StatusOfWriteError(e);
   }
   if (int status = WriteCounters(false)) {
-    if (::ftruncate(fd_, off_t(end_)) != 0) { /* as above */ }
+    if (::ftruncate(fd_, off_t(end_)) != 0) { /* as above */
+    }
     return status;
   }
   uint32_t position = uint32_t(end_);
@@ -498,8 +504,7 @@ int Table::GetByKey(uint16_t op, bool lock, void* data, uint16_t* dataLength, vo
   std::set<Entry>::const_iterator it;
   auto probe = [&](std::string& out) -> int {
     if (!keyBuffer || keyLength < key.Length()) return kKeyBufferTooShort;
-    std::vector<uint8_t> record =
-        RecordFromKey(layout_, key, {static_cast<const uint8_t*>(keyBuffer), key.Length()});
+    std::vector<uint8_t> record = RecordFromKey(layout_, key, {static_cast<const uint8_t*>(keyBuffer), key.Length()});
     out = SortableKey(key, record);
     return kOk;
   };
@@ -692,8 +697,8 @@ int Create(void* data, uint16_t* dataLength, void* keyBuffer, uint8_t keyLength,
 
 }  // namespace
 
-int Call(uint16_t operation, void* positionBlock, void* data, uint16_t* dataLength, void* keyBuffer,
-         uint8_t keyLength, int8_t keyNumber) {
+int Call(uint16_t operation, void* positionBlock, void* data, uint16_t* dataLength, void* keyBuffer, uint8_t keyLength,
+         int8_t keyNumber) {
   uint16_t bias = uint16_t(operation / 100 * 100);
   uint16_t op = uint16_t(operation % 100);
   if (bias > 400) return kInvalidOperation;

@@ -49,8 +49,8 @@ inline constexpr int8_t kOpenExclusive = -4;
 
 inline constexpr size_t kPositionBlockSize = 128;
 
-int Call(uint16_t operation, void* positionBlock, void* data, uint16_t* dataLength, void* keyBuffer,
-         uint8_t keyLength, int8_t keyNumber);
+int Call(uint16_t operation, void* positionBlock, void* data, uint16_t* dataLength, void* keyBuffer, uint8_t keyLength,
+         int8_t keyNumber);
 
 // Closes every table this process has open (the stop operation).
 void CloseAll();

@@ -14,11 +14,21 @@ constexpr char kMagic[8] = {'Z', 'B', 'T', 'R', 'T', 'B', 'L', '1'};
 constexpr size_t kHeaderSegments = 64;  // first segment record in the header
 
 uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Get32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint64_t Get64(const uint8_t* p) { return uint64_t(Get32(p)) | uint64_t(Get32(p + 4)) << 32; }
-void Put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-void Put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
-void Put64(uint8_t* p, uint64_t v) { Put32(p, uint32_t(v)); Put32(p + 4, uint32_t(v >> 32)); }
+void Put16(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+void Put64(uint8_t* p, uint64_t v) {
+  Put32(p, uint32_t(v));
+  Put32(p + 4, uint32_t(v >> 32));
+}
 
 // A segment record, in the create specification and in the header alike.
 struct SegmentView {
@@ -225,8 +235,8 @@ std::vector<uint8_t> EncodeSlot(uint64_t sequence, std::span<const uint8_t> data
   return slot;
 }
 
-size_t ReadSlots(std::span<const uint8_t> bytes, uint64_t offset, const Layout& layout,
-                 std::vector<SlotRecord>& live, size_t* damaged) {
+size_t ReadSlots(std::span<const uint8_t> bytes, uint64_t offset, const Layout& layout, std::vector<SlotRecord>& live,
+                 size_t* damaged) {
   size_t slotSize = layout.SlotSize();
   size_t used = 0;
   while (bytes.size() - used >= slotSize) {

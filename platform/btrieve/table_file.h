@@ -104,8 +104,8 @@ std::vector<uint8_t> EncodeSlot(uint64_t sequence, std::span<const uint8_t> data
 // bytes of whole slots read, so that what follows is the remnant of an
 // interrupted append. A whole slot whose checksum is wrong (a rewrite
 // interrupted in place) is skipped and counted in `damaged`.
-size_t ReadSlots(std::span<const uint8_t> bytes, uint64_t offset, const Layout& layout,
-                 std::vector<SlotRecord>& live, size_t* damaged = nullptr);
+size_t ReadSlots(std::span<const uint8_t> bytes, uint64_t offset, const Layout& layout, std::vector<SlotRecord>& live,
+                 size_t* damaged = nullptr);
 
 uint32_t Crc32(std::span<const uint8_t> bytes, uint32_t crc = 0);
 

@@ -62,7 +62,8 @@ int Wep(int) {
   return 1;
 }
 
-const win::ModuleDefinition kDefinition = {"WBTRCALL", kExports, sizeof kExports / sizeof kExports[0], nullptr, Wep, {}};
+const win::ModuleDefinition kDefinition = {"WBTRCALL", kExports, sizeof kExports / sizeof kExports[0],
+                                           nullptr,    Wep,      {}};
 
 }  // namespace
 

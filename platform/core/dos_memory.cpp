@@ -36,8 +36,7 @@ std::string McbView::OwnerName() const {
 }
 
 void McbView::SetOwnerName(const std::string& name) {
-  for (uint16_t i = 0; i < 8; ++i)
-    Image().WriteByte(seg_, uint16_t(8 + i), i < name.size() ? uint8_t(name[i]) : 0);
+  for (uint16_t i = 0; i < 8; ++i) Image().WriteByte(seg_, uint16_t(8 + i), i < name.size() ? uint8_t(name[i]) : 0);
 }
 
 // ---- PspView ----------------------------------------------------------------------

@@ -46,13 +46,13 @@ class PspView {
   static constexpr uint16_t kBreakVector = 0x0E;          // INT 23h
   static constexpr uint16_t kCriticalErrorVector = 0x12;  // INT 24h
   static constexpr uint16_t kParentPspField = 0x16;
-  static constexpr uint16_t kHandleTable = 0x18;          // the job file table
+  static constexpr uint16_t kHandleTable = 0x18;  // the job file table
   static constexpr uint16_t kHandleTableSize = 20;
   static constexpr uint16_t kEnvironmentField = 0x2C;
   static constexpr uint16_t kHandleCount = 0x32;
   static constexpr uint16_t kHandleTablePointer = 0x34;
-  static constexpr uint16_t kDosCall = 0x50;              // INT 21h; RETF
-  static constexpr uint16_t kCommandTailField = 0x80;     // length byte, characters, CR
+  static constexpr uint16_t kDosCall = 0x50;           // INT 21h; RETF
+  static constexpr uint16_t kCommandTailField = 0x80;  // length byte, characters, CR
 
   explicit PspView(uint16_t segment) : seg_(segment) {}
   uint16_t Segment() const { return seg_; }
@@ -60,7 +60,7 @@ class PspView {
   void SetParentPsp(uint16_t psp);
   uint16_t EnvironmentSegment() const;
   void SetEnvironmentSegment(uint16_t seg);
-  std::string CommandTail() const;  // without the length byte and the CR
+  std::string CommandTail() const;               // without the length byte and the CR
   void SetCommandTail(const std::string& tail);  // cut at 126 characters
   void Initialise(uint16_t parent, uint16_t environment, uint16_t topOfMemory);
 

@@ -17,9 +17,9 @@ struct CallName {
 };
 
 constexpr CallName kCallNames[] = {
-    {FaultCall::kOpen, "open"},     {FaultCall::kRead, "read"},       {FaultCall::kWrite, "write"},
-    {FaultCall::kClose, "close"},   {FaultCall::kFsync, "fsync"},     {FaultCall::kRename, "rename"},
-    {FaultCall::kUnlink, "unlink"}, {FaultCall::kMkdir, "mkdir"},     {FaultCall::kRmdir, "rmdir"},
+    {FaultCall::kOpen, "open"},       {FaultCall::kRead, "read"},       {FaultCall::kWrite, "write"},
+    {FaultCall::kClose, "close"},     {FaultCall::kFsync, "fsync"},     {FaultCall::kRename, "rename"},
+    {FaultCall::kUnlink, "unlink"},   {FaultCall::kMkdir, "mkdir"},     {FaultCall::kRmdir, "rmdir"},
     {FaultCall::kOpendir, "opendir"}, {FaultCall::kReaddir, "readdir"},
 };
 
@@ -30,10 +30,13 @@ struct ErrorName {
 
 // Errors a host file call can meet. (Not EINTR: the file services retry it.)
 constexpr ErrorName kErrorNames[] = {
-    {EIO, "EIO"},         {ENOSPC, "ENOSPC"},   {EDQUOT, "EDQUOT"}, {EFBIG, "EFBIG"},   {EACCES, "EACCES"},
-    {EPERM, "EPERM"},     {EROFS, "EROFS"},     {ENOENT, "ENOENT"}, {EEXIST, "EEXIST"}, {ENOTDIR, "ENOTDIR"},
-    {EISDIR, "EISDIR"},   {EMFILE, "EMFILE"},   {ENFILE, "ENFILE"}, {EBUSY, "EBUSY"},   {ENOMEM, "ENOMEM"},
-    {EXDEV, "EXDEV"},     {ENOTEMPTY, "ENOTEMPTY"}, {ENAMETOOLONG, "ENAMETOOLONG"}, {ESTALE, "ESTALE"},
+    {EIO, "EIO"},         {ENOSPC, "ENOSPC"},       {EDQUOT, "EDQUOT"},
+    {EFBIG, "EFBIG"},     {EACCES, "EACCES"},       {EPERM, "EPERM"},
+    {EROFS, "EROFS"},     {ENOENT, "ENOENT"},       {EEXIST, "EEXIST"},
+    {ENOTDIR, "ENOTDIR"}, {EISDIR, "EISDIR"},       {EMFILE, "EMFILE"},
+    {ENFILE, "ENFILE"},   {EBUSY, "EBUSY"},         {ENOMEM, "ENOMEM"},
+    {EXDEV, "EXDEV"},     {ENOTEMPTY, "ENOTEMPTY"}, {ENAMETOOLONG, "ENAMETOOLONG"},
+    {ESTALE, "ESTALE"},
 };
 
 std::string WithoutExtension(std::string name) {
@@ -134,8 +137,8 @@ std::optional<std::vector<FaultRule>> ParseFaultPlan(std::string_view text, std:
   size_t start = 0;
   while (start <= text.size()) {
     size_t semicolon = text.find(';', start);
-    std::string_view item = text.substr(start, semicolon == std::string_view::npos ? std::string_view::npos
-                                                                                   : semicolon - start);
+    std::string_view item =
+        text.substr(start, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - start);
     if (!item.empty()) {
       std::optional<FaultRule> rule = ParseRule(item, error);
       if (!rule) {

@@ -39,8 +39,8 @@ struct FaultRule {
   bool andLater = false;  // "N+"
   int error = 0;          // errno to return; 0 with `kill`
   bool kill = false;
-  std::string program;    // upper case, no extension; empty: every program
-  unsigned seen = 0;      // matching calls so far
+  std::string program;  // upper case, no extension; empty: every program
+  unsigned seen = 0;    // matching calls so far
 };
 
 // Parses a plan; nullopt with `error` set when the text is malformed.

@@ -46,7 +46,8 @@ int TakeRecognisedTemporary(const std::string& temp) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     int fd = host::Open(temp, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
     if (fd < 0) return -1;
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
       host::Close(fd);
       return -1;
@@ -135,7 +136,8 @@ int ReplaceHostFile(const std::string& path, const std::function<int(int fd)>& f
 }
 
 int ReplaceHostFile(const std::string& path, std::string_view content, const ReplaceOptions& options) {
-  return ReplaceHostFile(path, [content](int fd) { return WriteAllToHost(fd, content); }, options);
+  return ReplaceHostFile(
+      path, [content](int fd) { return WriteAllToHost(fd, content); }, options);
 }
 
 }  // namespace zdos

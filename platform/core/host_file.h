@@ -33,8 +33,8 @@ struct ReplaceOptions {
 // The temporary file is ".zdos-replace-NAME" (another writer of the same file
 // at work meanwhile: ".zdos-replace-NAME.XXXXXX"); one that a killed writer
 // left behind is taken over by the next replace of the same file.
-int ReplaceHostFile(const std::string& path, const std::function<int(int fd)>& fill,
-                    const ReplaceOptions& options = {}, int* keepOpen = nullptr);
+int ReplaceHostFile(const std::string& path, const std::function<int(int fd)>& fill, const ReplaceOptions& options = {},
+                    int* keepOpen = nullptr);
 
 // The same for a content at hand.
 int ReplaceHostFile(const std::string& path, std::string_view content, const ReplaceOptions& options = {});

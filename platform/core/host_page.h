@@ -13,11 +13,11 @@ namespace zdos {
 
 class HostPage {
  public:
-  static constexpr uint32_t kMagic = 0x5A444F53;  // "ZDOS"
+  static constexpr uint32_t kMagic = 0x5A444F53;         // "ZDOS"
   static constexpr uint32_t kDosAreaBytes = 0x8000;      // processes, PSPs, exec
   static constexpr uint32_t kBiosAreaBytes = 0x8000;     // video, keyboard, mouse, terminal, key script
   static constexpr uint32_t kNetworkAreaBytes = 0x8000;  // simulated network clients
-  static constexpr uint32_t kFilesAreaBytes = 0x8000;      // drives, current directories, clock, redirections cache
+  static constexpr uint32_t kFilesAreaBytes = 0x8000;    // drives, current directories, clock, redirections cache
 
   std::span<uint8_t, kDosAreaBytes> DosArea();
   std::span<uint8_t, kBiosAreaBytes> BiosArea();

@@ -82,9 +82,7 @@ void RegisterDosFunction(uint8_t ah, InterruptHandler handler) { Table().dosFunc
 
 bool IsDosFunctionRegistered(uint8_t ah) { return bool(Table().dosFunctions[ah]); }
 
-void RegisterHookKind(uint16_t kind, HookInterpreter interpreter) {
-  Table().hookKinds[kind] = std::move(interpreter);
-}
+void RegisterHookKind(uint16_t kind, HookInterpreter interpreter) { Table().hookKinds[kind] = std::move(interpreter); }
 
 void RegisterPortHandler(uint16_t port, std::function<uint8_t()> read, std::function<void(uint8_t)> write) {
   if (read) Table().portReads[port] = std::move(read);

@@ -53,12 +53,11 @@ constinit MachineImage ImageAttachment::image_;
 
 namespace {
 
-int g_imageFd = -1;           // descriptor children inherit
-std::string g_imageFile;      // or the file they open
+int g_imageFd = -1;       // descriptor children inherit
+std::string g_imageFile;  // or the file they open
 
 [[noreturn]] void FailToAttach(const std::string& reference, const std::string& why) {
-  std::fprintf(stderr, "zdos: cannot attach the session image (ZDOS_IMAGE=%s): %s\n",
-               reference.c_str(), why.c_str());
+  std::fprintf(stderr, "zdos: cannot attach the session image (ZDOS_IMAGE=%s): %s\n", reference.c_str(), why.c_str());
   std::fflush(stderr);
   std::_Exit(kExitNoImage);
 }
@@ -180,14 +179,16 @@ namespace {
 
 MachineImage& MachineImage::Current() {
   MachineImage& image = ImageAttachment::Instance();
-  if (image.base_ != nullptr) [[likely]] return image;
+  if (image.base_ != nullptr) [[likely]]
+    return image;
   return AttachOnFirstUse();
 }
 
 uint8_t* MachineImage::Linear(uint32_t address) {
   // Real-mode addresses reach at most FFFF:FFFF (just below the host page);
   // nearly every call is for one of them, so the division is seldom needed.
-  if (address < kHostPageOffset) [[likely]] return base_ + address;
+  if (address < kHostPageOffset) [[likely]]
+    return base_ + address;
   return base_ + (address % kHostPageOffset);
 }
 

@@ -21,8 +21,8 @@ inline constexpr uint16_t kPlatformBiosSegment = 0xF000;
 inline constexpr uint16_t kPlatformVectorBase = 0xE000;
 
 // Exit codes the platform gives a program that did not end by itself.
-inline constexpr int kExitCrashed = 255;    // ended by a signal (crash, kill)
-inline constexpr int kExitNoImage = 254;    // could not attach its session's image
+inline constexpr int kExitCrashed = 255;  // ended by a signal (crash, kill)
+inline constexpr int kExitNoImage = 254;  // could not attach its session's image
 
 // Default and limits of an environment block.
 inline constexpr uint16_t kDefaultRootEnvironmentBytes = 1024;
@@ -31,17 +31,17 @@ inline constexpr uint16_t kMaxEnvironmentBytes = 32768;
 
 // The core's record in HostPage::DosArea().
 struct DosState {
-  uint32_t magic;           // HostPage::kMagic once the image is laid out
+  uint32_t magic;  // HostPage::kMagic once the image is laid out
   uint32_t layoutVersion;
   uint16_t currentPsp;      // INT 21h 51h/62h
   uint16_t interpreterPsp;  // the primary command interpreter (owner of the root environment)
   uint16_t lastExitCode;    // INT 21h 4Dh: AL exit code, AH 0 normal / 1 ended by the platform
   uint16_t reserved0;
-  int32_t launchPid;        // the host process exec is starting, and the PSP made for it
+  int32_t launchPid;  // the host process exec is starting, and the PSP made for it
   uint16_t launchPsp;
   uint16_t reserved1;
   uint32_t programsStarted;  // statistics for inspection
-  char workstation[1024];   // the workstation directory the session was booted from
+  char workstation[1024];    // the workstation directory the session was booted from
 };
 static_assert(sizeof(DosState) <= HostPage::kDosAreaBytes);
 

@@ -18,9 +18,7 @@
 
 namespace zdos {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 const Workstation* Workstation::Current() {
   static bool loaded = false;

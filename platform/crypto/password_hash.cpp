@@ -97,8 +97,8 @@ std::string MakePasswordHash(std::string_view password, std::span<const uint8_t>
   std::vector<uint8_t> derived(32);
   Pbkdf2HmacSha256(Bytes(upper), salt, iterations, derived);
   SecureWipe(upper);
-  std::string field = std::string(kPasswordScheme) + "$" + std::to_string(iterations) + "$" + ToHex(salt) + "$" +
-                      ToHex(derived);
+  std::string field =
+      std::string(kPasswordScheme) + "$" + std::to_string(iterations) + "$" + ToHex(salt) + "$" + ToHex(derived);
   SecureWipe(derived.data(), derived.size());
   return field;
 }

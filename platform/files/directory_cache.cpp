@@ -51,10 +51,8 @@ bool ReportsEveryChange(int descriptor) {
     case BTRFS_SUPER_MAGIC:
     case F2FS_SUPER_MAGIC:
     case TMPFS_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC:
-      return true;
-    default:
-      return false;
+    case OVERLAYFS_SUPER_MAGIC: return true;
+    default: return false;
   }
 }
 
@@ -295,9 +293,9 @@ class DirectoryCache {
   bool unavailable_ = false;
   bool atForkRegistered_ = false;
   bool forked_ = false;
-  std::unordered_map<int, Listing> listings_;   // by watch descriptor
-  std::map<Identity, int> watchOf_;              // directory -> watch descriptor
-  std::map<Identity, size_t> entriesRead_;       // by plain searches
+  std::unordered_map<int, Listing> listings_;  // by watch descriptor
+  std::map<Identity, int> watchOf_;            // directory -> watch descriptor
+  std::map<Identity, size_t> entriesRead_;     // by plain searches
 };
 
 }  // namespace

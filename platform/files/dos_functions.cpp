@@ -44,7 +44,8 @@ void WriteAsciz(uint16_t seg, uint16_t off, size_t size, const std::string& text
   MachineImage& image = MachineImage::Current();
   uint32_t at = (uint32_t(seg) << 4) + off;
   size_t n = std::min(text.size(), size - 1);
-  for (size_t i = 0; i <= n && at + i < kConventionalBytes; ++i) *image.Linear(uint32_t(at + i)) = i < n ? uint8_t(text[i]) : 0;
+  for (size_t i = 0; i <= n && at + i < kConventionalBytes; ++i)
+    *image.Linear(uint32_t(at + i)) = i < n ? uint8_t(text[i]) : 0;
 }
 
 char DriveFromNumber(uint8_t number) { return number == 0 ? dos::CurrentDrive() : char('A' + number - 1); }
@@ -133,8 +134,7 @@ void RedirectorRegs(Regs& r) {  // 5Fh
       if (int error = dos::CancelRedirection(ReadAsciz(r.ds, r.si, 16))) return Fail(r, error);
       return Succeed(r);
     }
-    default:
-      return Fail(r, dos::kInvalidFunction);
+    default: return Fail(r, dos::kInvalidFunction);
   }
 }
 

@@ -91,9 +91,7 @@ std::string UpperCase(std::string_view text) {
   return out;
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return EqualsIgnoreCase(a, b);
-}
+bool EqualIgnoringCase(std::string_view a, std::string_view b) { return EqualsIgnoreCase(a, b); }
 
 std::optional<std::string> EntryForm(std::string_view name) {
   if (name == ".") return std::string(".          ");

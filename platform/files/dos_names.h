@@ -11,9 +11,9 @@
 namespace zdos::files {
 
 struct DosPath {
-  char drive = 0;         // 'A'..'Z', 0 when the path names none
-  bool absolute = false;  // starts at the drive's root
-  bool unc = false;       // "\\\\SERVER\\SHARE\\...": components start with server and share
+  char drive = 0;                       // 'A'..'Z', 0 when the path names none
+  bool absolute = false;                // starts at the drive's root
+  bool unc = false;                     // "\\\\SERVER\\SHARE\\...": components start with server and share
   std::vector<std::string> components;  // as written, without separators
   bool trailingSeparator = false;
 };

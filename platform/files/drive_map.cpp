@@ -90,7 +90,8 @@ void Load(DriveConfiguration& config) {
       rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
       size_t eq = item.find('=');
       if (eq == std::string_view::npos) continue;
-      config.shares.emplace_back(ShareKey(item.substr(0, eq)), Absolute(zdos::TrimSpace(item.substr(eq + 1)), HostCurrentDirectory()));
+      config.shares.emplace_back(ShareKey(item.substr(0, eq)),
+                                 Absolute(zdos::TrimSpace(item.substr(eq + 1)), HostCurrentDirectory()));
     }
   }
   if (ws) {
@@ -189,7 +190,8 @@ int DriveRoot(char letter, std::string& root) {
   const FilesState& state = State();
   for (uint32_t i = 0; i < state.redirectionCount && i < uint32_t(kMaxRedirections); ++i) {
     const RedirectionSlot& slot = state.redirections[i];
-    if (slot.type == 4 && EqualIgnoringCase(std::string_view(slot.local, 2), std::string{letter, ':'}) && slot.local[2] == 0) {
+    if (slot.type == 4 && EqualIgnoringCase(std::string_view(slot.local, 2), std::string{letter, ':'}) &&
+        slot.local[2] == 0) {
       std::string remote(slot.remote, strnlen(slot.remote, sizeof slot.remote));
       return ShareDirectory(remote, root);
     }

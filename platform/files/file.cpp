@@ -148,7 +148,8 @@ int File::Create(const std::string& path, Translation t, uint8_t attributes) {
   } else {
     mode_t mode = DefaultCreationMode();
     if (attributes & kAttrReadOnly) mode &= mode_t(~(S_IWUSR | S_IWGRP | S_IWOTH));
-    if (int error = OpenHost(where.host, O_RDWR | O_CREAT | O_EXCL, mode, fd)) return error == kFileExists ? kAccessDenied : error;
+    if (int error = OpenHost(where.host, O_RDWR | O_CREAT | O_EXCL, mode, fd))
+      return error == kFileExists ? kAccessDenied : error;
   }
   fd_ = fd;
   translation_ = t;

@@ -95,7 +95,8 @@ int Rename(const std::string& from, const std::string& to) {
     target.host = JoinHost(target.parent, written.components.back());
     if (target.host == source.host) return kOk;
   }
-  if (S_ISDIR(a.st_mode) && source.parent != target.parent) return kAccessDenied;  // DOS renames directories in place only
+  if (S_ISDIR(a.st_mode) && source.parent != target.parent)
+    return kAccessDenied;  // DOS renames directories in place only
   if (zdos::host::Rename(source.host, target.host) != 0) return DosErrorFromErrno(errno, kPathNotFound);
   return kOk;
 }

@@ -37,8 +37,8 @@ struct FilesState {
   uint16_t version;
   uint8_t currentDrive;  // 0 = A:
   uint8_t clockIsVirtual;
-  int64_t virtualSeconds;  // local seconds since 1970 where the virtual clock stands
-  int64_t advancedSeconds; // moved forward by AdvanceVirtualClock on top of either clock
+  int64_t virtualSeconds;   // local seconds since 1970 where the virtual clock stands
+  int64_t advancedSeconds;  // moved forward by AdvanceVirtualClock on top of either clock
   char currentDirectory[kDriveCount][kCurrentDirectoryBytes];
   uint32_t redirectionCount;
   RedirectionSlot redirections[kMaxRedirections];

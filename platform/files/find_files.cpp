@@ -74,7 +74,8 @@ int FindFirst(const std::string& pattern, uint8_t attributes, FindData& data) {
   if (!where.exists || stat(where.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
   if (last.empty()) return kNoMoreFiles;
   for (char c : last)
-    if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '<' || c == '>' || c == '|' || c == ':') return kPathNotFound;
+    if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '<' || c == '>' || c == '|' || c == ':')
+      return kPathNotFound;
 
   data.directory = where.host;
   data.searchAttributes = attributes;

@@ -140,7 +140,8 @@ int GetRedirection(int index, Redirection& entry) {
 int Redirect(const Redirection& entry, const std::string& /*password: the shares have none*/) {
   std::string local = LocalKey(entry.local);
   if (entry.type != 3 && entry.type != 4) return kInvalidParameter;
-  if (local.empty() || local.size() >= size_t(kLocalNameBytes)) return entry.type == 4 ? kInvalidDrive : kInvalidParameter;
+  if (local.empty() || local.size() >= size_t(kLocalNameBytes))
+    return entry.type == 4 ? kInvalidDrive : kInvalidParameter;
   if (entry.type == 4 && !IsDriveName(local)) return kInvalidDrive;
   if (HasControlCharacter(local) || local.find(' ') != std::string::npos) return kInvalidParameter;
   const std::string& remote = entry.remote;

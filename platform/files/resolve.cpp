@@ -81,7 +81,8 @@ int Locate(const std::string& dosPath, Location& where) {
   where = Location{};
   NormalPath normal;
   // A redirected drive whose share went away has no path left.
-  if (int error = NormalisePath(dosPath, normal)) return error == dos::kNetworkNameNotFound ? dos::kPathNotFound : error;
+  if (int error = NormalisePath(dosPath, normal))
+    return error == dos::kNetworkNameNotFound ? dos::kPathNotFound : error;
   // A network path reaches its share's directory without a drive.
   if (!normal.drive && ShareDirectory(normal.prefix, normal.root) != dos::kOk) return dos::kPathNotFound;
   char drive = normal.drive;

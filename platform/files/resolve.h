@@ -14,9 +14,9 @@ namespace zdos::files {
 
 // A DOS path made absolute and folded, before the host is asked about it.
 struct NormalPath {
-  char drive = 0;          // 0 for a network path
-  std::string prefix;      // "C:" or "\\\\SERVER\\SHARE" (upper case)
-  std::string root;        // the drive's host directory; "" for a network path
+  char drive = 0;                       // 0 for a network path
+  std::string prefix;                   // "C:" or "\\\\SERVER\\SHARE" (upper case)
+  std::string root;                     // the drive's host directory; "" for a network path
   std::vector<std::string> components;  // folded; the last one may be a wildcard pattern
 };
 
@@ -29,14 +29,14 @@ struct NormalPath {
 int NormalisePath(const std::string& dosPath, NormalPath& normal);
 
 struct Location {
-  char drive = 'C';       // 0 for a network path
-  std::string prefix;     // "C:" or "\\\\SERVER\\SHARE" (upper case)
+  char drive = 'C';                     // 0 for a network path
+  std::string prefix;                   // "C:" or "\\\\SERVER\\SHARE" (upper case)
   std::vector<std::string> components;  // folded DOS components, the host's case where found
-  std::string root;        // the drive's host directory
-  std::string parent;      // host directory that holds the last component (== root for the root)
-  std::string name;        // host name of the last component; as written when missing; "" for the root
-  std::string host;        // parent + name
-  bool exists = false;     // the last component is there
+  std::string root;                     // the drive's host directory
+  std::string parent;                   // host directory that holds the last component (== root for the root)
+  std::string name;                     // host name of the last component; as written when missing; "" for the root
+  std::string host;                     // parent + name
+  bool exists = false;                  // the last component is there
   bool isRoot() const { return components.empty(); }
 };
 

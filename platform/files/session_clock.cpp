@@ -21,7 +21,8 @@ void StartClock(FilesState& state) {
   if (!setting || !*setting) return;
   std::optional<int64_t> start = ParseClockSetting(setting);
   if (!start) {
-    ReportSettingProblem(std::string("ZDOS_CLOCK: \"") + setting + "\" is not YYYY-MM-DDTHH:MM:SS; using the host clock");
+    ReportSettingProblem(std::string("ZDOS_CLOCK: \"") + setting +
+                         "\" is not YYYY-MM-DDTHH:MM:SS; using the host clock");
     return;
   }
   state.clockIsVirtual = 1;

@@ -109,7 +109,6 @@ const char* KindWord(ObjectKind kind) {
   return "";
 }
 
-
 }  // namespace
 
 bool IsValidName(std::string_view name) {
@@ -310,7 +309,8 @@ std::optional<Description> Description::Read(std::string text, const std::string
           h.kind = object.kind;
           h.id = kFirstObjectId + uint32_t(sectionIndex);
           d.headers_.push_back(h);
-          if (!d.FindServer(std::string_view(name).substr(0, slash))) lateServers.emplace_back(name.substr(0, slash), lineNumber);
+          if (!d.FindServer(std::string_view(name).substr(0, slash)))
+            lateServers.emplace_back(name.substr(0, slash), lineNumber);
           current = Current::kIndexed;
           continue;
         }
@@ -374,8 +374,7 @@ std::optional<Description> Description::Read(std::string text, const std::string
           uint32_t id = 0;
           if (item[0] == '#' && object.kind == ObjectKind::kGroup)
             ok = ok && ParseNumber(item.substr(1), id, 16) && id != 0;
-          else
-            ok = ok && IsValidName(item);
+          else ok = ok && IsValidName(item);
         });
         if (object.listLength) {
           problem(lineNumber, "a second \"" + key + "\" line (write one list)");
@@ -393,7 +392,8 @@ std::optional<Description> Description::Read(std::string text, const std::string
 
   objectServers.insert(objectServers.end(), lateServers.begin(), lateServers.end());
   for (const auto& [server, line] : objectServers)
-    if (!d.FindServer(server)) problem(line, "an object of " + server + ", which names no described server (SERVER/NAME)");
+    if (!d.FindServer(server))
+      problem(line, "an object of " + server + ", which names no described server (SERVER/NAME)");
 
   for (const PendingSection& s : pending) {
     if (s.type == "station") {
@@ -412,7 +412,8 @@ std::optional<Description> Description::Read(std::string text, const std::string
           ok = station.client == "none" || station.client == "netware";
         } else if (key == "node") {
           ok = value.size() == 12;
-          for (int b = 0; ok && b < 6; ++b) ok = ParseNumber(std::string_view(value).substr(2 * b, 2), station.node[b], 16);
+          for (int b = 0; ok && b < 6; ++b)
+            ok = ParseNumber(std::string_view(value).substr(2 * b, 2), station.node[b], 16);
         } else if (key == "net") {
           uint32_t net = 0;
           ok = value.size() == 8 && ParseNumber(value, net, 16);
@@ -457,7 +458,8 @@ std::optional<Description> Description::Read(std::string text, const std::string
         ok = !value.empty();
         volume->hostPath = absolute(value);
       } else if (key == "sectors_per_block") {
-        ok = ParseNumber(value, volume->sectorsPerBlock) && volume->sectorsPerBlock >= 1 && volume->sectorsPerBlock <= 256;
+        ok = ParseNumber(value, volume->sectorsPerBlock) && volume->sectorsPerBlock >= 1 &&
+             volume->sectorsPerBlock <= 256;
       } else if (key == "total_blocks") ok = ParseNumber(value, volume->totalBlocks);
       else if (key == "free_blocks") ok = ParseNumber(value, volume->freeBlocks);
       else if (key == "directory_entries") ok = ParseNumber(value, volume->directoryEntries);
@@ -479,7 +481,8 @@ std::optional<Description> Description::Read(std::string text, const std::string
           size_t blank = item.find_first_of(" \t");
           Trustee t;
           t.object = AsciiUpper(std::string(item.substr(0, blank)));
-          std::optional<uint16_t> rights = ParseRights(blank == std::string_view::npos ? "" : Trimmed(item.substr(blank)));
+          std::optional<uint16_t> rights =
+              ParseRights(blank == std::string_view::npos ? "" : Trimmed(item.substr(blank)));
           if (!IsValidName(t.object) || !rights) {
             ok = false;
             break;
@@ -523,7 +526,8 @@ std::optional<Description> Description::Read(std::string text, const std::string
     o.id = server.id;
     d.serverObjects_.push_back(std::move(o));
     for (const Volume& v : server.volumes)
-      if (v.hostPath.empty()) error += "volume " + server.name + "/" + v.name + " has no [volume] section with a path\n";
+      if (v.hostPath.empty())
+        error += "volume " + server.name + "/" + v.name + " has no [volume] section with a path\n";
   }
   if (d.servers_.empty()) error += "a network needs at least one [server]\n";
   if (!error.empty()) return std::nullopt;
@@ -591,7 +595,7 @@ const Object& Description::Made(size_t header) const {
     ForEachItem(value, [&](std::string_view item) {
       uint32_t id = 0;
       ok = ok && (item[0] == '#' && h.kind == ObjectKind::kGroup ? ParseNumber(item.substr(1), id, 16) && id != 0
-                                                                  : IsValidName(item));
+                                                                 : IsValidName(item));
     });
     if (ok) {
       made->listAt = uint32_t(value.data() - text_.data());
@@ -634,12 +638,14 @@ const Object* Description::ObjectById(std::string_view server, uint32_t id) cons
   for (const Object& o : serverObjects_)
     if (o.id == id) return &o;
   if (!complete_) {
-    auto h = std::lower_bound(headers_.begin(), headers_.end(), id, [](const Header& x, uint32_t v) { return x.id < v; });
+    auto h =
+        std::lower_bound(headers_.begin(), headers_.end(), id, [](const Header& x, uint32_t v) { return x.id < v; });
     if (h == headers_.end() || h->id != id) return nullptr;
     const Object& o = Made(size_t(h - headers_.begin()));
     return o.server == s->name ? &o : nullptr;
   }
-  auto it = std::lower_bound(objects_.begin(), objects_.end(), id, [](const Object& o, uint32_t v) { return o.id < v; });
+  auto it =
+      std::lower_bound(objects_.begin(), objects_.end(), id, [](const Object& o, uint32_t v) { return o.id < v; });
   return it != objects_.end() && it->id == id && it->server == s->name ? &*it : nullptr;
 }
 

@@ -140,10 +140,10 @@ class Description {
   std::string text_;  // the description, which the objects' lists point into
   std::vector<Server> servers_;
   std::vector<Station> stations_;
-  std::vector<Header> headers_;                          // indexed: every object section
-  mutable std::vector<std::unique_ptr<Object>> made_;    // indexed: the objects read so far, by header
-  mutable std::vector<Object> objects_;  // in ID order (indexed: once every object was read)
-  mutable bool complete_ = true;         // objects_ holds every object
+  std::vector<Header> headers_;                        // indexed: every object section
+  mutable std::vector<std::unique_ptr<Object>> made_;  // indexed: the objects read so far, by header
+  mutable std::vector<Object> objects_;                // in ID order (indexed: once every object was read)
+  mutable bool complete_ = true;                       // objects_ holds every object
   std::vector<Object> serverObjects_;
 };
 

@@ -109,8 +109,7 @@ std::optional<Directory> Directory::Parse(std::string_view text, std::string& er
         auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
         if (ec != std::errc() || p != value.data() + value.size() || n < 64 || n > 65536)
           problem("reply capacity is 64 to 65536 bytes");
-        else
-          s.replyCapacity = n;
+        else s.replyCapacity = n;
       } else {
         problem("unknown station key: " + std::string(key));
       }

@@ -33,15 +33,15 @@ struct DirectoryAttribute {
 };
 
 struct DirectoryObject {
-  std::string dn;                       // typed, without a leading '.'
-  std::vector<std::string> classes;     // the base class first
+  std::string dn;                    // typed, without a leading '.'
+  std::vector<std::string> classes;  // the base class first
   std::vector<DirectoryAttribute> attributes;
   const DirectoryAttribute* Find(std::string_view attribute) const;
 };
 
 struct DirectoryStation {
   std::string name;
-  std::string context;             // typed, "" for the root
+  std::string context;  // typed, "" for the root
   size_t replyCapacity = 4096;
 };
 

@@ -99,8 +99,8 @@ std::string NowStamp() {
   dos::GetDate(date);
   dos::GetTime(time);
   char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d", date.year, date.month, date.day, time.hour,
-                time.minute, time.second);
+  std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d", date.year, date.month, date.day, time.hour, time.minute,
+                time.second);
   return text;
 }
 
@@ -108,7 +108,8 @@ std::string NowStamp() {
 // end down; answers kMoreData when not every entry (with its texts) fitted.
 class EntryWriter {
  public:
-  EntryWriter(std::span<uint8_t> buffer, size_t entrySize) : buffer_(buffer), entry_(entrySize), textEnd_(buffer.size()) {
+  EntryWriter(std::span<uint8_t> buffer, size_t entrySize)
+      : buffer_(buffer), entry_(entrySize), textEnd_(buffer.size()) {
     std::fill(buffer.begin(), buffer.end(), uint8_t(0));
   }
   // The next entry, or an empty span when it does not fit with `textBytes`.
@@ -139,8 +140,8 @@ class EntryWriter {
   bool full_ = false;
 };
 
-uint16_t WriteNames(const std::vector<std::string>& names, size_t entrySize, size_t nameSize,
-                    std::span<uint8_t> buffer, uint16_t& read, uint16_t& total) {
+uint16_t WriteNames(const std::vector<std::string>& names, size_t entrySize, size_t nameSize, std::span<uint8_t> buffer,
+                    uint16_t& read, uint16_t& total) {
   EntryWriter writer(buffer, entrySize);
   for (const std::string& name : names) {
     std::span<uint8_t> entry = writer.Next(0);
@@ -247,7 +248,8 @@ uint16_t EnumServers(const char* server, int16_t level, std::span<uint8_t> buffe
   if (uint16_t code = GetClient(client)) return code;
   if (!ServerName(server).empty()) return kNotSupported;
   if (level != 0) return kInvalidLevel;
-  const LanDomain* domain = client.net->FindDomain(domainName && *domainName ? domainName : client.station->domain.c_str());
+  const LanDomain* domain =
+      client.net->FindDomain(domainName && *domainName ? domainName : client.station->domain.c_str());
   if (!domain) return kBadNetPath;
   std::vector<std::string> names;
   if (serverType & kServerTypeServer) names = domain->servers;
@@ -294,8 +296,8 @@ uint16_t GetGroupInfo(const char* server, const char* group, int16_t level, std:
   return WriteNames({g->name}, kNameEntrySize, kNameEntrySize, buffer, read, total);
 }
 
-uint16_t GetGroupUsers(const char* server, const char* group, int16_t level, std::span<uint8_t> buffer,
-                       uint16_t& read, uint16_t& total) {
+uint16_t GetGroupUsers(const char* server, const char* group, int16_t level, std::span<uint8_t> buffer, uint16_t& read,
+                       uint16_t& total) {
   Client client;
   const LanDomain* domain = nullptr;
   read = total = 0;
@@ -320,8 +322,7 @@ uint16_t EnumUsers(const char* server, int16_t level, std::span<uint8_t> buffer,
   return WriteNames(names, kNameEntrySize, kNameEntrySize, buffer, read, total);
 }
 
-uint16_t GetUserInfo(const char* server, const char* user, int16_t level, std::span<uint8_t> buffer,
-                     uint16_t& total) {
+uint16_t GetUserInfo(const char* server, const char* user, int16_t level, std::span<uint8_t> buffer, uint16_t& total) {
   Client client;
   const LanDomain* domain = nullptr;
   total = 0;
@@ -334,8 +335,8 @@ uint16_t GetUserInfo(const char* server, const char* user, int16_t level, std::s
   return WriteNames({u->name}, kNameEntrySize, kNameEntrySize, buffer, read, total);
 }
 
-uint16_t GetUserGroups(const char* server, const char* user, int16_t level, std::span<uint8_t> buffer,
-                       uint16_t& read, uint16_t& total) {
+uint16_t GetUserGroups(const char* server, const char* user, int16_t level, std::span<uint8_t> buffer, uint16_t& read,
+                       uint16_t& total) {
   Client client;
   const LanDomain* domain = nullptr;
   read = total = 0;
@@ -433,7 +434,8 @@ uint16_t SendMessageBuffer(const char* server, const char* recipient, std::span<
   if (!ServerName(server).empty()) return kNotSupported;
   const LanDomain* domain = client.net->FindDomain(client.station->domain);
   if (!domain || !recipient || !*recipient) return kNameNotFound;
-  std::string_view body(reinterpret_cast<const char*>(text.data()), strnlen(reinterpret_cast<const char*>(text.data()), text.size()));
+  std::string_view body(reinterpret_cast<const char*>(text.data()),
+                        strnlen(reinterpret_cast<const char*>(text.data()), text.size()));
   body = body.substr(0, kMaxMessageBytes);
   const std::string wanted = Upper(recipient);
   const std::string sender = client.station->computer;

@@ -199,9 +199,11 @@ std::optional<LanDescription> LanDescription::Parse(std::string_view text, const
       else AddOnce(user->groups, group.name);
     }
   for (const LanShare& share : d.shares_) {
-    if (!d.DomainOfServer(share.server)) problem("share " + share.server + "/" + share.name + ": the server is in no domain");
+    if (!d.DomainOfServer(share.server))
+      problem("share " + share.server + "/" + share.name + ": the server is in no domain");
     if (share.name.size() > 12) problem("share " + share.name + ": a share name has at most 12 characters");
-    if (share.type == 0 && share.hostPath.empty()) problem("disk share " + share.server + "/" + share.name + " has no path");
+    if (share.type == 0 && share.hostPath.empty())
+      problem("disk share " + share.server + "/" + share.name + " has no path");
   }
   for (const LanUser& user : d.users_)
     if (user.name.size() > 20) problem("user " + user.name + ": a user name has at most 20 characters");
@@ -248,7 +250,8 @@ LanLogon* LanState::Find(std::string_view station) {
 
 std::string FormatLanState(const LanState& state) {
   std::string out = "zdos-lanman-state 1\n";
-  for (const LanLogon& l : state.logons) out += "logon " + l.station + " " + l.user + " " + l.domain + " " + l.time + "\n";
+  for (const LanLogon& l : state.logons)
+    out += "logon " + l.station + " " + l.user + " " + l.domain + " " + l.time + "\n";
   for (const LanMessage& m : state.messages) out += "message " + m.user + " " + Escape(m.text) + "\n";
   return out;
 }

@@ -106,9 +106,11 @@ std::string FormatState(const LiveState& state) {
             std::to_string(c.handle) + " " + (c.user.empty() ? "-" : c.user) + " " +
             (c.loginTime.empty() ? "-" : c.loginTime) + " " + (c.broadcasts ? "on" : "off") + "\n";
   }
-  for (const auto& [station, handle] : state.defaults) text += "default " + station + " " + std::to_string(handle) + "\n";
+  for (const auto& [station, handle] : state.defaults)
+    text += "default " + station + " " + std::to_string(handle) + "\n";
   for (const Connection& c : state.connections)
-    for (const std::string& m : c.messages) text += "message " + c.server + " " + std::to_string(c.number) + " " + Escape(m) + "\n";
+    for (const std::string& m : c.messages)
+      text += "message " + c.server + " " + std::to_string(c.number) + " " + Escape(m) + "\n";
   return text;
 }
 

@@ -229,7 +229,6 @@ int32_t Logout(ContextHandle context) {
   return SetSessionUser("");
 }
 
-
 // ---- Buffers -------------------------------------------------------------------------
 
 int32_t AllocBuf(size_t capacity, std::unique_ptr<Buffer>& buffer) {
@@ -253,8 +252,7 @@ int32_t PutAttrName(ContextHandle context, Buffer& request, std::string_view att
   return kSuccess;
 }
 
-int32_t Read(ContextHandle context, std::string_view object, const Buffer* request, int32_t& iteration,
-             Buffer& reply) {
+int32_t Read(ContextHandle context, std::string_view object, const Buffer* request, int32_t& iteration, Buffer& reply) {
   std::string dn, cls;
   if (int32_t e = ReadObjectInfo(context, object, dn, cls)) return e;
   const DirectoryObject* o = TheSession().directory->Find(dn);
@@ -325,8 +323,7 @@ int32_t GetAttrName(ContextHandle context, Buffer& reply, std::string& name, uin
 int32_t ComputeAttrValSize(ContextHandle context, const Buffer& reply, size_t& size) {
   if (!Valid(context)) return kBadContext;
   uint32_t length = 0;
-  if (reply.valuesLeft == 0 || !GetU32(reply, reply.cursor, length) ||
-      reply.bytes.size() - reply.cursor - 4 < length)
+  if (reply.valuesLeft == 0 || !GetU32(reply, reply.cursor, length) || reply.bytes.size() - reply.cursor - 4 < length)
     return kBufferEmpty;
   size = length;
   return kSuccess;

@@ -109,8 +109,8 @@ std::string NowStamp() {
   dos::GetDate(date);
   dos::GetTime(time);
   char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d", date.year, date.month, date.day, time.hour,
-                time.minute, time.second);
+  std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d", date.year, date.month, date.day, time.hour, time.minute,
+                time.second);
   return text;
 }
 
@@ -220,7 +220,8 @@ uint16_t ResolveHandlePath(ConnectionHandle connection, DirectoryHandle handle, 
   if (handle == 0) return SplitVolumePath(path, volume, directory) ? kSuccess : kInvalidPath;
   auto it = Handles().find(handle);
   if (it == Handles().end() || it->second.connection != connection) return kNoSuchDirectoryHandle;
-  if (path.find(':') != std::string_view::npos) return SplitVolumePath(path, volume, directory) ? kSuccess : kInvalidPath;
+  if (path.find(':') != std::string_view::npos)
+    return SplitVolumePath(path, volume, directory) ? kSuccess : kInvalidPath;
   volume = it->second.volume;
   std::string rest = Upper(path);
   for (char& c : rest)
@@ -352,7 +353,8 @@ uint16_t NWAttachToFileServer(std::string_view serverName, ConnectionHandle& con
     c.station = station;
     c.handle = handle;
     state.connections.push_back(std::move(c));
-    if (!state.defaults.count(station) || !state.Find(station, state.defaults[station])) state.defaults[station] = handle;
+    if (!state.defaults.count(station) || !state.Find(station, state.defaults[station]))
+      state.defaults[station] = handle;
     return 0;
   });
   if (code == kSuccess || code == kAlreadyAttached) connection = handle;
@@ -413,8 +415,7 @@ uint16_t DetachFromFileServer(ConnectionHandle connection) {
   return code;
 }
 
-uint16_t GetConnectionInformation(ConnectionHandle connection, uint16_t connectionNumber,
-                                  ConnectionInformation& info) {
+uint16_t GetConnectionInformation(ConnectionHandle connection, uint16_t connectionNumber, ConnectionInformation& info) {
   Client client;
   LiveState state;
   Connection* c = nullptr;
@@ -531,7 +532,8 @@ uint16_t ReadPropertyValue(ConnectionHandle connection, std::string_view objectN
   if (!o) return kNoSuchObject;
   std::vector<ObjectId> ids;
   if (o->kind == ObjectKind::kUser && EqualsIgnoreCase(property, "GROUPS_I'M_IN")) ids = client.Net().GroupsOf(*o);
-  else if (o->kind == ObjectKind::kGroup && EqualsIgnoreCase(property, "GROUP_MEMBERS")) ids = client.Net().MembersOf(*o);
+  else if (o->kind == ObjectKind::kGroup && EqualsIgnoreCase(property, "GROUP_MEMBERS"))
+    ids = client.Net().MembersOf(*o);
   else return kNoSuchProperty;
   size_t segments = std::max<size_t>(1, (ids.size() + SetSegment::kIds - 1) / SetSegment::kIds);
   if (segment == 0 || segment > segments) return kNoSuchSegment;
@@ -656,8 +658,8 @@ uint16_t ParseNetWarePath(std::string_view path, ConnectionHandle& connection, D
   return kSuccess;
 }
 
-uint16_t ParseServerPath(std::string_view path, std::string& server, ConnectionHandle& connection,
-                         std::string& volume, std::string& directory) {
+uint16_t ParseServerPath(std::string_view path, std::string& server, ConnectionHandle& connection, std::string& volume,
+                         std::string& directory) {
   Client client;
   LiveState state;
   if (uint16_t code = GetClient(client)) return code;

@@ -40,8 +40,9 @@ void ExecFunction(Regs& r) {
   FarPtr tailPtr = image.ReadFarPtr(r.es, uint16_t(r.bx + 2));
   std::string tail = tailPtr.IsNull() ? std::string() : ReadCommandTail(tailPtr, PspView::kMaxTail);
   int exitCode = 0;
-  int error = envSeg == 0 ? dos::Exec(program, tail, exitCode)
-                          : dos::ExecWithEnvironment(program, tail, EnvironmentView::OfBlock(envSeg).Entries(), exitCode);
+  int error = envSeg == 0
+                  ? dos::Exec(program, tail, exitCode)
+                  : dos::ExecWithEnvironment(program, tail, EnvironmentView::OfBlock(envSeg).Entries(), exitCode);
   if (error != 0) return Fail(r, error);
   r.set_carry(false);
 }

@@ -85,7 +85,10 @@ int CheckExecutable(const std::string& host) {
   char magic[4] = {};
   ssize_t n = read(fd, magic, sizeof(magic));
   close(fd);
-  bool elf = n == 4 && std::memcmp(magic, "\x7f" "ELF", 4) == 0;
+  bool elf = n == 4 && std::memcmp(magic,
+                                   "\x7f"
+                                   "ELF",
+                                   4) == 0;
   bool script = n >= 2 && magic[0] == '#' && magic[1] == '!';
   return elf || script ? 0 : kBadFormat;
 }
@@ -93,16 +96,12 @@ int CheckExecutable(const std::string& host) {
 int ErrorOfErrno(int e) {
   switch (e) {
     case ENOENT:
-    case ENOTDIR:
-      return kFileNotFound;
+    case ENOTDIR: return kFileNotFound;
     case ENOEXEC:
-    case ELIBBAD:
-      return kBadFormat;
+    case ELIBBAD: return kBadFormat;
     case ENOMEM:
-    case E2BIG:
-      return kNotEnoughMemory;
-    default:
-      return kAccessDenied;
+    case E2BIG: return kNotEnoughMemory;
+    default: return kAccessDenied;
   }
 }
 
@@ -162,7 +161,8 @@ int Run(const std::string& program, const std::string& commandTail, const std::v
   volatile int32_t* launchPid = &state.launchPid;
   // While the child runs, a Ctrl+C or Ctrl+\ from the terminal is the child's
   // to handle; the waiting parent lets it pass, as DOS's parent never sees it.
-  struct sigaction ignore {}, oldInt {}, oldQuit {};
+  struct sigaction ignore {
+  }, oldInt{}, oldQuit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &oldInt);
@@ -198,7 +198,8 @@ int Run(const std::string& program, const std::string& commandTail, const std::v
       exitCode = WEXITSTATUS(status);
     } else {
       exitCode = zdos::kExitCrashed;
-      std::fprintf(stderr, "zdos: %s ended by signal %d\n", dosPath.c_str(), WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+      std::fprintf(stderr, "zdos: %s ended by signal %d\n", dosPath.c_str(),
+                   WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     }
   }
   close(report[0]);

@@ -67,8 +67,8 @@ std::string TailFromHostArgs(int argc, char** argv) {
 
 }  // namespace
 
-uint16_t MakeProgramBlocks(uint16_t parentPsp, const std::vector<std::string>& environment,
-                           const std::string& dosPath, uint16_t envBytes, bool withPath) {
+uint16_t MakeProgramBlocks(uint16_t parentPsp, const std::vector<std::string>& environment, const std::string& dosPath,
+                           uint16_t envBytes, bool withPath) {
   size_t needed = 2 + (withPath ? dosPath.size() + 3 : 0);
   for (const std::string& e : environment) needed += e.size() + 1;
   size_t bytes = std::clamp<size_t>(std::max<size_t>(envBytes, needed), kMinEnvironmentBytes, kMaxEnvironmentBytes);

@@ -82,8 +82,8 @@ uint16_t EnsureCommandInterpreter() {
   DosState& state = Dos();
   if (state.interpreterPsp != 0) return state.interpreterPsp;
   std::vector<std::string> entries = InitialRootEnvironment();
-  uint16_t psp = MakeProgramBlocks(0, entries, "COMMAND", RootEnvironmentBytes(entries, kDefaultRootEnvironmentBytes),
-                                   false);
+  uint16_t psp =
+      MakeProgramBlocks(0, entries, "COMMAND", RootEnvironmentBytes(entries, kDefaultRootEnvironmentBytes), false);
   if (psp == 0) return 0;
   state.interpreterPsp = psp;
   if (state.currentPsp == 0) state.currentPsp = psp;

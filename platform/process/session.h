@@ -47,8 +47,8 @@ std::string ExecutableDirectory();
 // path when `withPath`) for a program that `parentPsp` starts (0: the program
 // is its own parent, as the command interpreter is); the block holds at least
 // `envBytes`. The blocks are owned by the new PSP. 0 when memory ran out.
-uint16_t MakeProgramBlocks(uint16_t parentPsp, const std::vector<std::string>& environment,
-                           const std::string& dosPath, uint16_t envBytes = 0, bool withPath = true);
+uint16_t MakeProgramBlocks(uint16_t parentPsp, const std::vector<std::string>& environment, const std::string& dosPath,
+                           uint16_t envBytes = 0, bool withPath = true);
 
 // Registers INT 21h functions 30h, 48h-4Dh, 51h, 52h, 62h in this process.
 void RegisterCoreDosFunctions();

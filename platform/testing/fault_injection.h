@@ -29,12 +29,12 @@
 namespace zdos_test {
 
 struct Fault {
-  std::string call;               // open read write close fsync rename unlink mkdir rmdir opendir readdir
-  std::string pattern = "*";      // host name pattern; with a '/', the whole host path
-  unsigned nth = 1;               // the n-th matching call of the process
-  bool andLater = false;          // and every later one
-  std::string action = "EIO";     // an errno name, or "KILL"
-  std::string program;            // only in this program (e.g. "menudcmp"); empty: every program
+  std::string call;            // open read write close fsync rename unlink mkdir rmdir opendir readdir
+  std::string pattern = "*";   // host name pattern; with a '/', the whole host path
+  unsigned nth = 1;            // the n-th matching call of the process
+  bool andLater = false;       // and every later one
+  std::string action = "EIO";  // an errno name, or "KILL"
+  std::string program;         // only in this program (e.g. "menudcmp"); empty: every program
 
   // The rule as ZDOS_FAULTS takes it.
   std::string Text() const;

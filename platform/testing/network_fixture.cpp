@@ -40,10 +40,12 @@ std::string NetworkFixture::VolumeDir(const std::string& server, const std::stri
   Fail("no volume " + server + "/" + volume);
 }
 
-void NetworkFixture::SetPassword(const std::string& server, const std::string& user, const std::string& password) const {
+void NetworkFixture::SetPassword(const std::string& server, const std::string& user,
+                                 const std::string& password) const {
   std::vector<uint8_t> salt(16, 0x5A);
   std::string error;
-  if (Open(dir_)->SetPasswordHash(server, user, zdos::MakePasswordHash(password, salt, zdos::kMinPasswordIterations), error))
+  if (Open(dir_)->SetPasswordHash(server, user, zdos::MakePasswordHash(password, salt, zdos::kMinPasswordIterations),
+                                  error))
     Fail(error);
 }
 
@@ -53,37 +55,41 @@ void NetworkFixture::LogIn(const std::string& station, const std::string& server
   if (!s || !network->Describe().FindStation(station)) Fail("no server " + server + " or station " + station);
   std::string name = zdos::AsciiUpper(station);
   std::string error;
-  int result = network->Change([&](zdos::net::LiveState& state) {
-    zdos::net::Connection* c = state.FindStationServer(name, s->name);
-    if (!c) {
-      zdos::net::Connection fresh;
-      fresh.server = s->name;
-      fresh.station = name;
-      for (uint16_t n = 1; !fresh.number; ++n)
-        if (!state.FindOnServer(s->name, n)) fresh.number = n;
-      for (uint16_t h = 1; !fresh.handle; ++h)
-        if (!state.Find(name, h)) fresh.handle = h;
-      state.connections.push_back(fresh);
-      c = &state.connections.back();
-    }
-    c->user = zdos::AsciiUpper(user);
-    c->loginTime = "19960301T093000";
-    if (!state.defaults.count(name)) state.defaults[name] = c->handle;
-    return 0;
-  }, error);
+  int result = network->Change(
+      [&](zdos::net::LiveState& state) {
+        zdos::net::Connection* c = state.FindStationServer(name, s->name);
+        if (!c) {
+          zdos::net::Connection fresh;
+          fresh.server = s->name;
+          fresh.station = name;
+          for (uint16_t n = 1; !fresh.number; ++n)
+            if (!state.FindOnServer(s->name, n)) fresh.number = n;
+          for (uint16_t h = 1; !fresh.handle; ++h)
+            if (!state.Find(name, h)) fresh.handle = h;
+          state.connections.push_back(fresh);
+          c = &state.connections.back();
+        }
+        c->user = zdos::AsciiUpper(user);
+        c->loginTime = "19960301T093000";
+        if (!state.defaults.count(name)) state.defaults[name] = c->handle;
+        return 0;
+      },
+      error);
   if (result) Fail(error);
 }
 
 void NetworkFixture::LogOutAll(const std::string& station) const {
   std::string error;
   std::string name = zdos::AsciiUpper(station);
-  if (Open(dir_)->Change([&](zdos::net::LiveState& state) {
-        std::vector<uint16_t> handles;
-        for (const auto& c : state.connections)
-          if (c.station == name) handles.push_back(c.handle);
-        for (uint16_t h : handles) state.Remove(name, h);
-        return 0;
-      }, error))
+  if (Open(dir_)->Change(
+          [&](zdos::net::LiveState& state) {
+            std::vector<uint16_t> handles;
+            for (const auto& c : state.connections)
+              if (c.station == name) handles.push_back(c.handle);
+            for (uint16_t h : handles) state.Remove(name, h);
+            return 0;
+          },
+          error))
     Fail(error);
 }
 

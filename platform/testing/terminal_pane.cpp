@@ -37,9 +37,9 @@ TerminalPane::TerminalPane(const std::string& command, int columns, int rows) : 
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/zdos-pane-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
   dir_ = pattern;
-  started_ = Tmux({"new-session", "-d", "-s", kSession, "-x", std::to_string(columns), "-y", std::to_string(rows),
-                   command})
-                 .exitCode == 0;
+  started_ =
+      Tmux({"new-session", "-d", "-s", kSession, "-x", std::to_string(columns), "-y", std::to_string(rows), command})
+          .exitCode == 0;
 }
 
 TerminalPane::~TerminalPane() {

@@ -356,7 +356,8 @@ void Workstation::SetIni(const std::string& section, const std::string& key, con
       continue;
     }
     size_t eq = t.find('=');
-    if (current == zdos::AsciiUpper(section) && eq != std::string::npos && zdos::AsciiUpper(zdos::TrimSpace(t.substr(0, eq))) == zdos::AsciiUpper(key)) {
+    if (current == zdos::AsciiUpper(section) && eq != std::string::npos &&
+        zdos::AsciiUpper(zdos::TrimSpace(t.substr(0, eq))) == zdos::AsciiUpper(key)) {
       lines[i] = key + "=" + value;
       sectionLine = -2;
       break;

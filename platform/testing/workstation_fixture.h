@@ -32,7 +32,7 @@ namespace zdos_test {
 
 // A screen dump: 25 rows of 80 characters (UTF-8) and their attributes.
 struct Screen {
-  std::vector<std::string> text;        // 25 rows, each 80 characters (UTF-8)
+  std::vector<std::string> text;                 // 25 rows, each 80 characters (UTF-8)
   std::vector<std::vector<uint8_t>> attributes;  // 25 rows of 80 attributes
   bool valid = false;
 
@@ -48,11 +48,11 @@ struct Screen {
 };
 
 struct RunOptions {
-  std::string keys;                          // key script text (ZDOS_KEYS); empty: none
-  std::string clock;                         // ZDOS_CLOCK; empty: host clock
-  std::map<std::string, std::string> env;    // extra host variables (ZDOS_EXEC_FAIL=..., ...)
-  std::string stdinText;                     // standard input of the session
-  std::string imageFile;                     // keep the image in this file (--image)
+  std::string keys;                        // key script text (ZDOS_KEYS); empty: none
+  std::string clock;                       // ZDOS_CLOCK; empty: host clock
+  std::map<std::string, std::string> env;  // extra host variables (ZDOS_EXEC_FAIL=..., ...)
+  std::string stdinText;                   // standard input of the session
+  std::string imageFile;                   // keep the image in this file (--image)
   int timeoutSeconds = 30;
 };
 

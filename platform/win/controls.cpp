@@ -25,7 +25,9 @@ LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
   return LRESULT(n);
 }
 
-int VisibleRows(const Window& w) { return std::max(1, (w.rect.bottom - w.rect.top) / kCellHeight - ((w.style & WS_BORDER) ? 0 : 0)); }
+int VisibleRows(const Window& w) {
+  return std::max(1, (w.rect.bottom - w.rect.top) / kCellHeight - ((w.style & WS_BORDER) ? 0 : 0));
+}
 
 void KeepCurrentVisible(Window& w) {
   int rows = VisibleRows(w);
@@ -197,10 +199,19 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;
       return DLGC_BUTTON;
     case BM_GETCHECK: return w->check;
-    case BM_SETCHECK: w->check = wParam; MarkDirty(); return 0;
+    case BM_SETCHECK:
+      w->check = wParam;
+      MarkDirty();
+      return 0;
     case BM_GETSTATE: return w->check | (w->pushed ? 4 : 0);
-    case BM_SETSTATE: w->pushed = wParam != 0; MarkDirty(); return 0;
-    case BM_SETSTYLE: w->style = (w->style & ~BS_TYPEMASK) | (wParam & BS_TYPEMASK); MarkDirty(); return 0;
+    case BM_SETSTATE:
+      w->pushed = wParam != 0;
+      MarkDirty();
+      return 0;
+    case BM_SETSTYLE:
+      w->style = (w->style & ~BS_TYPEMASK) | (wParam & BS_TYPEMASK);
+      MarkDirty();
+      return 0;
     case WM_CHAR:
       if (wParam == ' ' && type != BS_GROUPBOX) ClickButton(hwnd);
       return 0;
@@ -273,8 +284,12 @@ LRESULT EditMessage(Window* w, HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       MarkDirty();
       return 0;
     }
-    case EM_GETSEL: return LRESULT(MAKELONG(WORD(std::min(w->selStart, w->selEnd)), WORD(std::max(w->selStart, w->selEnd))));
-    case EM_SETPASSWORDCHAR: w->passwordChar = char(wParam); MarkDirty(); return 0;
+    case EM_GETSEL:
+      return LRESULT(MAKELONG(WORD(std::min(w->selStart, w->selEnd)), WORD(std::max(w->selStart, w->selEnd))));
+    case EM_SETPASSWORDCHAR:
+      w->passwordChar = char(wParam);
+      MarkDirty();
+      return 0;
     case EM_REPLACESEL: {
       removeSelection();
       std::string insert = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
@@ -337,9 +352,7 @@ LRESULT EditMessage(Window* w, HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       MarkDirty();
       return 0;
     }
-    case WM_LBUTTONDOWN:
-      SetFocus(hwnd);
-      return 0;
+    case WM_LBUTTONDOWN: SetFocus(hwnd); return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
@@ -418,7 +431,9 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       int width = w->rect.right - w->rect.left;
       switch (wParam) {
         case VK_UP: MoveListCurrent(*w, w->current < 0 ? 0 : w->current - 1, notify && !multiple, LBN_SELCHANGE); break;
-        case VK_DOWN: MoveListCurrent(*w, w->current < 0 ? 0 : w->current + 1, notify && !multiple, LBN_SELCHANGE); break;
+        case VK_DOWN:
+          MoveListCurrent(*w, w->current < 0 ? 0 : w->current + 1, notify && !multiple, LBN_SELCHANGE);
+          break;
         case VK_HOME: MoveListCurrent(*w, 0, notify && !multiple, LBN_SELCHANGE); break;
         case VK_END: MoveListCurrent(*w, count - 1, notify && !multiple, LBN_SELCHANGE); break;
         case VK_PRIOR: MoveListCurrent(*w, w->current - rows + 1, notify && !multiple, LBN_SELCHANGE); break;
@@ -504,14 +519,16 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_GETCURSEL: return w->current >= 0 ? w->current : CB_ERR;
     case CB_LIMITTEXT: return TRUE;
     case WM_GETTEXT:
-      return CopyText(w->current >= 0 && w->current < count ? w->items[size_t(w->current)].text : std::string(),
-                      wParam, lParam);
+      return CopyText(w->current >= 0 && w->current < count ? w->items[size_t(w->current)].text : std::string(), wParam,
+                      lParam);
     case WM_GETTEXTLENGTH:
       return w->current >= 0 && w->current < count ? LRESULT(w->items[size_t(w->current)].text.size()) : 0;
     case WM_KEYDOWN:
       switch (wParam) {
-        case VK_UP: case VK_LEFT: MoveListCurrent(*w, w->current - 1, true, CBN_SELCHANGE); break;
-        case VK_DOWN: case VK_RIGHT: MoveListCurrent(*w, w->current + 1, true, CBN_SELCHANGE); break;
+        case VK_UP:
+        case VK_LEFT: MoveListCurrent(*w, w->current - 1, true, CBN_SELCHANGE); break;
+        case VK_DOWN:
+        case VK_RIGHT: MoveListCurrent(*w, w->current + 1, true, CBN_SELCHANGE); break;
         case VK_HOME: MoveListCurrent(*w, 0, true, CBN_SELCHANGE); break;
         case VK_END: MoveListCurrent(*w, count - 1, true, CBN_SELCHANGE); break;
         default: break;

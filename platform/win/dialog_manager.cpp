@@ -201,8 +201,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
     POINT o = ClientOrigin(*d);
     RECT cr{int16_t(o.x + DluX(item.x)), int16_t(o.y + DluY(item.y)), int16_t(o.x + DluX(item.x + item.cx)),
             int16_t(o.y + DluY(item.y + item.cy))};
-    HWND child = CreateWindowInternal(c, item.text.c_str(), item.style | WS_CHILD, cr, dialog, 0, item.id,
-                                      instance, nullptr);
+    HWND child =
+        CreateWindowInternal(c, item.text.c_str(), item.style | WS_CHILD, cr, dialog, 0, item.id, instance, nullptr);
     if (child && c->system && EqualNoCase(c->name, "BUTTON") && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
       d->defaultId = item.id;
   }
@@ -319,7 +319,10 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       PostMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(GetDlgItem(dialog, IDCANCEL), BN_CLICKED));
       return 0;
     case DM_GETDEFID: return MAKELONG(WORD(d->defaultId), 0x534B);
-    case DM_SETDEFID: d->defaultId = wParam; MarkDirty(); return TRUE;
+    case DM_SETDEFID:
+      d->defaultId = wParam;
+      MarkDirty();
+      return TRUE;
     case WM_CTLCOLOR: return GetStockObject(LTGRAY_BRUSH);
     case WM_COMMAND: return 0;
     default: return DefWindowProc(dialog, message, wParam, lParam);
@@ -340,7 +343,10 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
           if (next) FocusControl(next);
           return TRUE;
         }
-        case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: {
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
           if (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) break;
           bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
           HWND next = GetNextDlgGroupItem(dialog, control == dialog ? 0 : control, back);
@@ -485,8 +491,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
   for (size_t step = 1; step <= n; ++step) {
     size_t i = first + (previous ? (index - first + n - step) % n : (index - first + step) % n);
     Window* k = Find(kids[i]);
-    if ((k->style & WS_VISIBLE) && !(k->style & WS_DISABLED) && k->kind != ControlKind::kStatic)
-      return kids[i];
+    if ((k->style & WS_VISIBLE) && !(k->style & WS_DISABLED) && k->kind != ControlKind::kStatic) return kids[i];
   }
   return control;
 }

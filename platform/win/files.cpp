@@ -16,7 +16,8 @@ std::string SearchFile(const std::string& name);
 namespace {
 
 std::map<HFILE, std::unique_ptr<dos::File>>& OpenFiles() {
-  static auto* files = new std::map<HFILE, std::unique_ptr<dos::File>>();  // never destroyed: exit work may still use it
+  static auto* files =
+      new std::map<HFILE, std::unique_ptr<dos::File>>();  // never destroyed: exit work may still use it
   return *files;
 }
 

@@ -88,14 +88,15 @@ DWORD GetTextExtent(HDC, LPCSTR text, int length) {
 }
 
 BOOL TextOut(HDC, int x, int y, LPCSTR text, int length) {
-  Record("TextOut " + std::to_string(x) + "," + std::to_string(y) + " " + std::string(text ? text : "", size_t(length > 0 ? length : 0)));
+  Record("TextOut " + std::to_string(x) + "," + std::to_string(y) + " " +
+         std::string(text ? text : "", size_t(length > 0 ? length : 0)));
   return TRUE;
 }
 
 int FillRect(HDC, const RECT* r, HBRUSH brush) {
   if (!r) return 0;
-  Record("FillRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) +
-         "," + std::to_string(r->bottom) + " brush " + std::to_string(brush));
+  Record("FillRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) + "," +
+         std::to_string(r->bottom) + " brush " + std::to_string(brush));
   return 1;
 }
 

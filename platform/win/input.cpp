@@ -39,9 +39,18 @@ Translated Translate(uint16_t key) {
       case 0x49: t.vk = VK_PRIOR; break;
       case 0x51: t.vk = VK_NEXT; break;
       case 0x53: t.vk = VK_DELETE; break;
-      case 0x0F: t.vk = VK_TAB; t.shift = true; break;
-      case 0x39: t.alt = true; t.ch = ' '; break;  // Alt+Space
-      case 0x6B: t.alt = true; t.vk = VK_F4; break;  // Alt+F4
+      case 0x0F:
+        t.vk = VK_TAB;
+        t.shift = true;
+        break;
+      case 0x39:
+        t.alt = true;
+        t.ch = ' ';
+        break;  // Alt+Space
+      case 0x6B:
+        t.alt = true;
+        t.vk = VK_F4;
+        break;  // Alt+F4
       default:
         if (scan >= 0x3B && scan <= 0x44) t.vk = WPARAM(VK_F1 + scan - 0x3B);
         else {
@@ -58,10 +67,19 @@ Translated Translate(uint16_t key) {
     return t;
   }
   switch (ch) {
-    case 13: t.vk = VK_RETURN; t.ch = 13; break;
-    case 27: t.vk = VK_ESCAPE; t.ch = 27; break;
+    case 13:
+      t.vk = VK_RETURN;
+      t.ch = 13;
+      break;
+    case 27:
+      t.vk = VK_ESCAPE;
+      t.ch = 27;
+      break;
     case 9: t.vk = VK_TAB; break;
-    case 8: t.vk = VK_BACK; t.ch = 8; break;
+    case 8:
+      t.vk = VK_BACK;
+      t.ch = 8;
+      break;
     default:
       t.ch = char(ch);
       if (ch >= 'a' && ch <= 'z') t.vk = WPARAM(ch - 32);
@@ -244,7 +262,8 @@ void TrackSystemMenu(HWND hwnd) {
       for (size_t i = 0; i < m->items.size(); ++i) {
         char letter = 0;
         StripMnemonic(m->items[i].text, &letter);
-        if (letter && std::toupper(static_cast<unsigned char>(letter)) == std::toupper(static_cast<unsigned char>(t.ch)) &&
+        if (letter &&
+            std::toupper(static_cast<unsigned char>(letter)) == std::toupper(static_cast<unsigned char>(t.ch)) &&
             selectable(int(i))) {
           chosen = m->items[i].id;
           found = true;

@@ -26,9 +26,15 @@ HMENU CreateSystemMenu(const Window& w) {
   m.handle = g_nextMenu++;
   bool full = (w.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) || !(w.style & DS_MODALFRAME);
   if (full) {
-    m.items = {{SC_RESTORE, "&Restore", MF_GRAYED}, {SC_MOVE, "&Move", 0},         {SC_SIZE, "&Size", 0},
-               {SC_MINIMIZE, "Mi&nimize", 0},       {SC_MAXIMIZE, "Ma&ximize", 0}, {0, "", MF_SEPARATOR},
-               {SC_CLOSE, "&Close\tAlt+F4", 0},     {0, "", MF_SEPARATOR},         {SC_TASKLIST, "S&witch To...\tCtrl+Esc", 0}};
+    m.items = {{SC_RESTORE, "&Restore", MF_GRAYED},
+               {SC_MOVE, "&Move", 0},
+               {SC_SIZE, "&Size", 0},
+               {SC_MINIMIZE, "Mi&nimize", 0},
+               {SC_MAXIMIZE, "Ma&ximize", 0},
+               {0, "", MF_SEPARATOR},
+               {SC_CLOSE, "&Close\tAlt+F4", 0},
+               {0, "", MF_SEPARATOR},
+               {SC_TASKLIST, "S&witch To...\tCtrl+Esc", 0}};
   } else {
     m.items = {{SC_MOVE, "&Move", 0}, {SC_CLOSE, "&Close\tAlt+F4", 0}};
   }

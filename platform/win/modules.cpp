@@ -246,8 +246,7 @@ FARPROC GetProcAddress(HINSTANCE module, LPCSTR procedure) {
   if (!m || !m->definition || !procedure) return nullptr;
   for (size_t i = 0; i < m->definition->exportCount; ++i) {
     const ExportEntry& e = m->definition->exports[i];
-    if (IS_INTRESOURCE(procedure) ? e.ordinal == RESOURCE_ID(procedure)
-                                  : (e.name && EqualNoCase(e.name, procedure)))
+    if (IS_INTRESOURCE(procedure) ? e.ordinal == RESOURCE_ID(procedure) : (e.name && EqualNoCase(e.name, procedure)))
       return e.address;
   }
   return nullptr;
@@ -270,8 +269,7 @@ int GetModuleFileName(HINSTANCE module, LPSTR buffer, int size) {
 
 UINT GetWindowsDirectory(LPSTR buffer, UINT size) {
   std::string dir = "C:\\WINDOWS";
-  if (const zdos::Workstation* ws = zdos::Workstation::Current())
-    dir = ws->Get("windows", "Directory", dir);
+  if (const zdos::Workstation* ws = zdos::Workstation::Current()) dir = ws->Get("windows", "Directory", dir);
   if (size == 0) return UINT(dir.size() + 1);
   std::snprintf(buffer, size, "%s", dir.c_str());
   return dir.size() < size ? UINT(dir.size()) : UINT(dir.size() + 1);

@@ -107,8 +107,7 @@ bool ChangeDirectory(OpenState& s, const std::string& to) {
     return false;
   uint8_t attributes = 0;
   bool root = full.size() == 3;
-  if (!root && (dos::GetAttributes(full, attributes) != dos::kOk || !(attributes & dos::kAttrDirectory)))
-    return false;
+  if (!root && (dos::GetAttributes(full, attributes) != dos::kOk || !(attributes & dos::kAttrDirectory))) return false;
   if (root && !dos::DriveExists(full[0])) return false;
   s.directory = full;
   return true;
@@ -252,7 +251,9 @@ BOOL OpenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     for (auto& f : s->filters)
       SendDlgItemMessage(dialog, kOpenTypeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.first.c_str()));
     if (!s->filters.empty())
-      SendDlgItemMessage(dialog, kOpenTypeCombo, CB_SETCURSEL, WPARAM(s->filters.size() >= ofn->nFilterIndex && ofn->nFilterIndex ? ofn->nFilterIndex - 1 : 0), 0);
+      SendDlgItemMessage(
+          dialog, kOpenTypeCombo, CB_SETCURSEL,
+          WPARAM(s->filters.size() >= ofn->nFilterIndex && ofn->nFilterIndex ? ofn->nFilterIndex - 1 : 0), 0);
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
       if (!dos::DriveExists(letter)) continue;
       std::string drive = std::string(1, char(std::tolower(letter))) + ":";
@@ -261,7 +262,8 @@ BOOL OpenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (ofn->Flags & OFN_HIDEREADONLY) ShowWindow(GetDlgItem(dialog, kOpenReadOnly), SW_HIDE);
     if (!(ofn->Flags & OFN_SHOWHELP)) ShowWindow(GetDlgItem(dialog, kOpenHelpButton), SW_HIDE);
     std::string initial = ofn->lpstrFile ? zdos::TrimSpace(ofn->lpstrFile) : std::string();
-    SetDlgItemText(dialog, kOpenFileEdit, initial.empty() || HasWildcard(initial) ? s->pattern.c_str() : initial.c_str());
+    SetDlgItemText(dialog, kOpenFileEdit,
+                   initial.empty() || HasWildcard(initial) ? s->pattern.c_str() : initial.c_str());
     Refresh(dialog, *s);
     SendDlgItemMessage(dialog, kOpenFileEdit, EM_LIMITTEXT, 127, 0);
     if (hook) return BOOL(hook(dialog, message, wParam, reinterpret_cast<LPARAM>(ofn)));

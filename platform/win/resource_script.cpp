@@ -27,24 +27,69 @@ namespace {
 const std::map<std::string, uint32_t>& StyleNames() {
   static const std::map<std::string, uint32_t> names = {
 #define NAME(n) {#n, uint32_t(n)}
-      NAME(WS_OVERLAPPED), NAME(WS_POPUP), NAME(WS_CHILD), NAME(WS_MINIMIZE), NAME(WS_VISIBLE), NAME(WS_DISABLED),
-      NAME(WS_MAXIMIZE), NAME(WS_CAPTION), NAME(WS_BORDER), NAME(WS_DLGFRAME), NAME(WS_VSCROLL), NAME(WS_HSCROLL),
-      NAME(WS_SYSMENU), NAME(WS_THICKFRAME), NAME(WS_GROUP), NAME(WS_TABSTOP), NAME(WS_MINIMIZEBOX),
-      NAME(WS_MAXIMIZEBOX), NAME(DS_MODALFRAME), NAME(DS_SETFONT), NAME(DS_SYSMODAL), NAME(BS_PUSHBUTTON),
-      NAME(BS_DEFPUSHBUTTON), NAME(BS_CHECKBOX), NAME(BS_AUTOCHECKBOX), NAME(BS_RADIOBUTTON), NAME(BS_3STATE),
-      NAME(BS_GROUPBOX), NAME(BS_AUTORADIOBUTTON), NAME(BS_OWNERDRAW), NAME(SS_LEFT), NAME(SS_CENTER),
-      NAME(SS_RIGHT), NAME(SS_ICON), NAME(SS_NOPREFIX), NAME(ES_LEFT), NAME(ES_UPPERCASE), NAME(ES_LOWERCASE),
-      NAME(ES_PASSWORD), NAME(ES_AUTOHSCROLL), NAME(ES_OEMCONVERT), NAME(LBS_NOTIFY), NAME(LBS_SORT),
-      NAME(LBS_MULTIPLESEL), NAME(LBS_HASSTRINGS), NAME(LBS_USETABSTOPS), NAME(LBS_NOINTEGRALHEIGHT),
-      NAME(LBS_EXTENDEDSEL), NAME(LBS_DISABLENOSCROLL), NAME(LBS_STANDARD), NAME(CBS_SIMPLE), NAME(CBS_DROPDOWN),
-      NAME(CBS_DROPDOWNLIST), NAME(CBS_SORT), NAME(CBS_HASSTRINGS), NAME(CBS_AUTOHSCROLL),
+      NAME(WS_OVERLAPPED),
+      NAME(WS_POPUP),
+      NAME(WS_CHILD),
+      NAME(WS_MINIMIZE),
+      NAME(WS_VISIBLE),
+      NAME(WS_DISABLED),
+      NAME(WS_MAXIMIZE),
+      NAME(WS_CAPTION),
+      NAME(WS_BORDER),
+      NAME(WS_DLGFRAME),
+      NAME(WS_VSCROLL),
+      NAME(WS_HSCROLL),
+      NAME(WS_SYSMENU),
+      NAME(WS_THICKFRAME),
+      NAME(WS_GROUP),
+      NAME(WS_TABSTOP),
+      NAME(WS_MINIMIZEBOX),
+      NAME(WS_MAXIMIZEBOX),
+      NAME(DS_MODALFRAME),
+      NAME(DS_SETFONT),
+      NAME(DS_SYSMODAL),
+      NAME(BS_PUSHBUTTON),
+      NAME(BS_DEFPUSHBUTTON),
+      NAME(BS_CHECKBOX),
+      NAME(BS_AUTOCHECKBOX),
+      NAME(BS_RADIOBUTTON),
+      NAME(BS_3STATE),
+      NAME(BS_GROUPBOX),
+      NAME(BS_AUTORADIOBUTTON),
+      NAME(BS_OWNERDRAW),
+      NAME(SS_LEFT),
+      NAME(SS_CENTER),
+      NAME(SS_RIGHT),
+      NAME(SS_ICON),
+      NAME(SS_NOPREFIX),
+      NAME(ES_LEFT),
+      NAME(ES_UPPERCASE),
+      NAME(ES_LOWERCASE),
+      NAME(ES_PASSWORD),
+      NAME(ES_AUTOHSCROLL),
+      NAME(ES_OEMCONVERT),
+      NAME(LBS_NOTIFY),
+      NAME(LBS_SORT),
+      NAME(LBS_MULTIPLESEL),
+      NAME(LBS_HASSTRINGS),
+      NAME(LBS_USETABSTOPS),
+      NAME(LBS_NOINTEGRALHEIGHT),
+      NAME(LBS_EXTENDEDSEL),
+      NAME(LBS_DISABLENOSCROLL),
+      NAME(LBS_STANDARD),
+      NAME(CBS_SIMPLE),
+      NAME(CBS_DROPDOWN),
+      NAME(CBS_DROPDOWNLIST),
+      NAME(CBS_SORT),
+      NAME(CBS_HASSTRINGS),
+      NAME(CBS_AUTOHSCROLL),
 #undef NAME
   };
   return names;
 }
 
 const std::map<std::string, uint8_t>& ClassCodes() {
-  static const std::map<std::string, uint8_t> codes = {{"BUTTON", 0x80}, {"EDIT", 0x81},      {"STATIC", 0x82},
+  static const std::map<std::string, uint8_t> codes = {{"BUTTON", 0x80},  {"EDIT", 0x81},      {"STATIC", 0x82},
                                                        {"LISTBOX", 0x83}, {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
   return codes;
 }
@@ -92,8 +137,8 @@ bool Tokenize(const std::string& line, std::vector<Token>& tokens, std::string& 
       continue;
     }
     Token t;
-    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != ',' &&
-           line[i] != '|' && line[i] != '"')
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != ',' && line[i] != '|' &&
+           line[i] != '"')
       t.text += line[i++];
     tokens.push_back(t);
   }
@@ -218,7 +263,8 @@ bool CompileResourceScript(const std::string& text, std::vector<CompiledResource
         dialog.reset();
       } else if (keyword == "STYLE") {
         size_t at = 1;
-        if (!Flags(t, at, dialog->style, message) || at != t.size()) return fail(message.empty() ? "bad STYLE" : message);
+        if (!Flags(t, at, dialog->style, message) || at != t.size())
+          return fail(message.empty() ? "bad STYLE" : message);
       } else if (keyword == "CAPTION" && t.size() == 2 && t[1].quoted) {
         dialog->caption = t[1].text;
       } else if (keyword == "CLASS" && t.size() == 2 && t[1].quoted) {
@@ -282,7 +328,8 @@ bool CompileResourceScript(const std::string& text, std::vector<CompiledResource
 }
 
 std::string ResourceTableSource(const std::vector<CompiledResource>& resources, const std::string& function) {
-  std::string s = "// Generated from a resource script; do not edit.\n#include \"platform/win_program.h\"\n\nnamespace {\n";
+  std::string s =
+      "// Generated from a resource script; do not edit.\n#include \"platform/win_program.h\"\n\nnamespace {\n";
   for (size_t i = 0; i < resources.size(); ++i) {
     s += "const uint8_t kResource" + std::to_string(i) + "[] = {";
     const auto& bytes = resources[i].bytes;

@@ -35,9 +35,8 @@ void InstallDumps() {
     if (active) GetWindowText(active, caption, sizeof caption);
     return active && text == caption;
   });
-  zdos::OnSnap([](const std::string& directory, const std::string& name) {
-    WriteWindowDump(directory + "/" + name + ".win");
-  });
+  zdos::OnSnap(
+      [](const std::string& directory, const std::string& name) { WriteWindowDump(directory + "/" + name + ".win"); });
   zdos::OnSessionEvent(zdos::SessionEvent::kProgramExit, [] {
     const char* path = std::getenv("ZDOS_WINDUMP");
     if (path && *path) WriteWindowDump(path);
@@ -55,7 +54,8 @@ int RunWindowsProgram(int argc, char** argv, WinMainFunction winMain, const Reso
   // Test controls: the n-th global allocation fails; discardable blocks are
   // discarded whenever the program waits for input.
   if (const char* fail = std::getenv("ZDOS_WINDOWS_FAIL_ALLOCATION")) FailGlobalAllocation(std::atoi(fail));
-  if (const char* discard = std::getenv("ZDOS_WINDOWS_DISCARD")) detail::SetDiscardWhileWaiting(std::strcmp(discard, "1") == 0);
+  if (const char* discard = std::getenv("ZDOS_WINDOWS_DISCARD"))
+    detail::SetDiscardWhileWaiting(std::strcmp(discard, "1") == 0);
   std::string tail = program.CommandTail();
   size_t start = tail.find_first_not_of(" \t");
   tail = start == std::string::npos ? std::string() : tail.substr(start);

@@ -62,7 +62,6 @@ void PutLabel(int row, int column, const std::string& raw, uint8_t attribute, in
 
 int LabelWidth(const std::string& raw) { return int(StripMnemonic(raw).size()); }
 
-
 void Fill(const Cells& c, uint8_t attribute) {
   for (int r = 0; r < c.rows; ++r)
     for (int x = 0; x < c.columns; ++x) Put(c.row + r, c.column + x, ' ', attribute);
@@ -218,9 +217,7 @@ void DrawChildren(const Window& parent, bool parentEnabled, Caret& caret) {
     bool focus = GetFocus() == h;
     switch (w->kind) {
       case ControlKind::kStatic: DrawStatic(*w, c, face); break;
-      case ControlKind::kButton:
-        DrawButton(*w, c, focus, (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON, face);
-        break;
+      case ControlKind::kButton: DrawButton(*w, c, focus, (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON, face); break;
       case ControlKind::kEdit: DrawEdit(*w, c, focus, caret, face); break;
       case ControlKind::kListBox: DrawList(*w, c, focus, face); break;
       case ControlKind::kComboBox: DrawCombo(*w, c, focus, face); break;
@@ -321,8 +318,11 @@ std::string KindName(const Window& w) {
     case ControlKind::kButton:
       switch (w.style & BS_TYPEMASK) {
         case BS_DEFPUSHBUTTON: return "default-button";
-        case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: return "checkbox";
-        case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: return "radio";
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE: return "checkbox";
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON: return "radio";
         case BS_GROUPBOX: return "groupbox";
         default: return "button";
       }
@@ -334,8 +334,8 @@ void DumpWindow(const Window& w, int depth, std::string& out) {
   std::string indent(size_t(depth) * 2, ' ');
   out += indent + KindName(w) + " class=" + Quote(w.className) + " id=" + std::to_string(w.id);
   // A password field's text is never written out.
-  out += " text=" + Quote((w.kind == ControlKind::kEdit && (w.style & ES_PASSWORD)) ? std::string(w.text.size(), '*')
-                                                                                       : w.text);
+  out += " text=" +
+         Quote((w.kind == ControlKind::kEdit && (w.style & ES_PASSWORD)) ? std::string(w.text.size(), '*') : w.text);
   if (!IsWindowVisible(w.handle)) out += " hidden";
   if (!IsWindowEnabled(w.handle)) out += " disabled";
   if (GetFocus() == w.handle) out += " focus";
@@ -346,8 +346,8 @@ void DumpWindow(const Window& w, int depth, std::string& out) {
     out += w.check ? " checked" : " unchecked";
   if (!w.parent) {
     Cells c = CellsOf(w.rect);
-    out += " at=" + std::to_string(c.row + 1) + "," + std::to_string(c.column + 1) + " size=" +
-           std::to_string(c.columns) + "x" + std::to_string(c.rows);
+    out += " at=" + std::to_string(c.row + 1) + "," + std::to_string(c.column + 1) +
+           " size=" + std::to_string(c.columns) + "x" + std::to_string(c.rows);
   }
   if (w.kind == ControlKind::kEdit) out += " limit=" + std::to_string(w.limit);
   if (w.kind == ControlKind::kListBox || w.kind == ControlKind::kComboBox) {

@@ -42,8 +42,8 @@ inline constexpr int kFrameBottom = kCellHeight;
 
 struct Module {
   HINSTANCE handle = 0;
-  std::string name;      // "ZRUN", "MENUCOMP"
-  std::string fileName;  // DOS path of the file
+  std::string name;         // "ZRUN", "MENUCOMP"
+  std::string fileName;     // DOS path of the file
   void* library = nullptr;  // the shared object, none for the program
   const ModuleDefinition* definition = nullptr;
   ResourceTable resources;
@@ -121,15 +121,15 @@ struct Window {
   std::vector<ListItem> items;
   int current = -1;  // selection (single) or caret (multiple)
   int top = 0;
-  int extent = 0;    // horizontal extent in pixels
-  int hscroll = 0;   // pixels scrolled
+  int extent = 0;   // horizontal extent in pixels
+  int hscroll = 0;  // pixels scrolled
 };
 
 Window* Find(HWND hwnd);
 // Top-level windows, bottom first.
 const std::vector<HWND>& TopLevelWindows();
-HWND CreateWindowInternal(WindowClass* cls, LPCSTR text, DWORD style, RECT rect, HWND parent, HWND owner,
-                          int id, HINSTANCE instance, void* param);
+HWND CreateWindowInternal(WindowClass* cls, LPCSTR text, DWORD style, RECT rect, HWND parent, HWND owner, int id,
+                          HINSTANCE instance, void* param);
 // Raises a top-level window to the top and makes it active.
 void Activate(HWND hwnd);
 // The window's client origin on the screen.

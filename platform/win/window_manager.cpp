@@ -249,8 +249,8 @@ BOOL DestroyWindow(HWND hwnd) {
   WindowState& s = State();
   if (s.focus && IsWithin(s.focus, hwnd)) s.focus = 0;
   if (s.capture == hwnd) s.capture = 0;
-  if (Window* p = Find(w->parent)) p->children.erase(std::remove(p->children.begin(), p->children.end(), hwnd),
-                                                      p->children.end());
+  if (Window* p = Find(w->parent))
+    p->children.erase(std::remove(p->children.begin(), p->children.end(), hwnd), p->children.end());
   s.topLevel.erase(std::remove(s.topLevel.begin(), s.topLevel.end(), hwnd), s.topLevel.end());
   s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(), [&](auto& t) { return t.hwnd == hwnd; }),
                  s.timers.end());
@@ -503,8 +503,10 @@ int GetSystemMetrics(int index) {
     case SM_CXSCREEN: return kScreenWidth;
     case SM_CYSCREEN: return kScreenHeight;
     case SM_CYCAPTION: return kFrameTop;
-    case SM_CXBORDER: case SM_CXDLGFRAME: return kFrameX;
-    case SM_CYBORDER: case SM_CYDLGFRAME: return kFrameBottom;
+    case SM_CXBORDER:
+    case SM_CXDLGFRAME: return kFrameX;
+    case SM_CYBORDER:
+    case SM_CYDLGFRAME: return kFrameBottom;
     default: return 0;
   }
 }
@@ -598,8 +600,8 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
 
 UINT SetTimer(HWND hwnd, UINT id, UINT milliseconds, void*) {
   KillTimer(hwnd, id);
-  State().timers.push_back({hwnd, id, milliseconds,
-                            std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds)});
+  State().timers.push_back(
+      {hwnd, id, milliseconds, std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds)});
   return id ? id : 1;
 }
 

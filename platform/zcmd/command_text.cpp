@@ -21,8 +21,8 @@ CommandLine SplitCommand(const std::string& line) {
   size_t b = 0;
   while (b < line.size() && IsBlank(line[b])) ++b;
   size_t e = b;
-  while (e < line.size() && !IsBlank(line[e]) && line[e] != '/' && line[e] != '=' && line[e] != ',' &&
-         line[e] != ';' && line[e] != '+')
+  while (e < line.size() && !IsBlank(line[e]) && line[e] != '/' && line[e] != '=' && line[e] != ',' && line[e] != ';' &&
+         line[e] != '+')
     ++e;
   return CommandLine{line.substr(b, e - b), line.substr(e)};
 }

@@ -39,10 +39,10 @@ std::string ExpandBatchLine(const std::string& line, const std::vector<std::stri
 struct IfStatement {
   enum Kind { kErrorlevel, kExist, kCompare, kInvalid } kind = kInvalid;
   bool negate = false;
-  int level = 0;           // ERRORLEVEL n
-  std::string operand;     // EXIST file
-  std::string left, right; // "a"=="b" (compared as written, quotes included)
-  std::string command;     // what runs when the condition holds
+  int level = 0;            // ERRORLEVEL n
+  std::string operand;      // EXIST file
+  std::string left, right;  // "a"=="b" (compared as written, quotes included)
+  std::string command;      // what runs when the condition holds
 };
 IfStatement ParseIf(const std::string& text);
 

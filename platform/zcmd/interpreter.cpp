@@ -21,22 +21,15 @@ void Complain(const std::string& text) { dos::WriteError(text + "\r\n"); }
 std::string StartErrorText(int error) {
   switch (error) {
     case dos::kFileNotFound:
-    case dos::kPathNotFound:
-      return "Bad command or file name";
-    case dos::kAccessDenied:
-      return "Access denied";
-    case dos::kNotEnoughMemory:
-      return "Insufficient memory";
-    case dos::kBadFormat:
-      return "Error in EXE file";
-    default:
-      return "EXEC failure";
+    case dos::kPathNotFound: return "Bad command or file name";
+    case dos::kAccessDenied: return "Access denied";
+    case dos::kNotEnoughMemory: return "Insufficient memory";
+    case dos::kBadFormat: return "Error in EXE file";
+    default: return "EXEC failure";
   }
 }
 
-bool IsBatchPath(const std::string& path) {
-  return path.size() > 4 && Upper(path.substr(path.size() - 4)) == ".BAT";
-}
+bool IsBatchPath(const std::string& path) { return path.size() > 4 && Upper(path.substr(path.size() - 4)) == ".BAT"; }
 
 // %1.. of a batch file: the tail split at blanks, commas and semicolons.
 std::vector<std::string> BatchArguments(const std::string& tail) {
@@ -140,10 +133,10 @@ struct Interpreter::InternalCommand {
 
 const Interpreter::InternalCommand* Interpreter::FindInternal(const std::string& word) {
   static constexpr InternalCommand kInternal[] = {
-      {"REM", &Interpreter::Remark},   {"ECHO", &Interpreter::Echo},        {"SET", &Interpreter::Set},
-      {"PATH", &Interpreter::Path},    {"CD", &Interpreter::ChangeDir},     {"CHDIR", &Interpreter::ChangeDir},
-      {"CLS", &Interpreter::ClearScreen}, {"IF", &Interpreter::If},         {"GOTO", &Interpreter::Goto},
-      {"PAUSE", &Interpreter::Pause},  {"SHIFT", &Interpreter::Shift},      {"EXIT", &Interpreter::Exit},
+      {"REM", &Interpreter::Remark},      {"ECHO", &Interpreter::Echo},    {"SET", &Interpreter::Set},
+      {"PATH", &Interpreter::Path},       {"CD", &Interpreter::ChangeDir}, {"CHDIR", &Interpreter::ChangeDir},
+      {"CLS", &Interpreter::ClearScreen}, {"IF", &Interpreter::If},        {"GOTO", &Interpreter::Goto},
+      {"PAUSE", &Interpreter::Pause},     {"SHIFT", &Interpreter::Shift},  {"EXIT", &Interpreter::Exit},
       {"CALL", &Interpreter::Call},
   };
   for (const InternalCommand& c : kInternal)
@@ -369,12 +362,8 @@ void Interpreter::If(const std::string& tail) {
   IfStatement s = ParseIf(tail);
   bool holds = false;
   switch (s.kind) {
-    case IfStatement::kInvalid:
-      Complain("Syntax error");
-      return;
-    case IfStatement::kErrorlevel:
-      holds = errorlevel_ >= s.level;
-      break;
+    case IfStatement::kInvalid: Complain("Syntax error"); return;
+    case IfStatement::kErrorlevel: holds = errorlevel_ >= s.level; break;
     case IfStatement::kExist: {
       std::string name = s.operand;
       if (Upper(name).size() >= 4 && Upper(name).substr(name.size() - 4) == "\\NUL") {
@@ -391,9 +380,7 @@ void Interpreter::If(const std::string& tail) {
       }
       break;
     }
-    case IfStatement::kCompare:
-      holds = s.left == s.right;
-      break;
+    case IfStatement::kCompare: holds = s.left == s.right; break;
   }
   if (holds == s.negate) return;
   if (ifDepth_ >= kMostNestedIfs) {

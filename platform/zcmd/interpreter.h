@@ -74,7 +74,7 @@ class Interpreter {
   bool exit_ = false;
   int errorlevel_ = 0;
   int lastStartError_ = 0;
-  int ifDepth_ = 0;             // IFs of the current line being carried out
+  int ifDepth_ = 0;           // IFs of the current line being carried out
   uint16_t inputBuffer_ = 0;  // INT 21h 0Ah buffer in DOS memory
   std::vector<BatchFrame> batches_;
 };

@@ -65,7 +65,8 @@ int Inspect(const std::string& imageFile, const std::vector<std::string>& what) 
   }
   zdos::DosState& state = zdos::Dos();
   if (std::getenv("ZDOS_WORKSTATION") == nullptr && state.workstation[0] != '\0')
-    setenv("ZDOS_WORKSTATION", std::string(state.workstation, strnlen(state.workstation, sizeof(state.workstation))).c_str(), 1);
+    setenv("ZDOS_WORKSTATION",
+           std::string(state.workstation, strnlen(state.workstation, sizeof(state.workstation))).c_str(), 1);
   const std::string& kind = what[0];
   if (kind == "env") {
     if (state.interpreterPsp == 0) {

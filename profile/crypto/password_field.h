@@ -23,7 +23,9 @@ using zdos::kMinPasswordIterations;
 using zdos::kPasswordScheme;
 
 // True when `text` is a well-formed field within the limits.
-inline bool ParsePasswordField(std::string_view text, PasswordField& field) { return zdos::ParsePasswordHash(text, field); }
+inline bool ParsePasswordField(std::string_view text, PasswordField& field) {
+  return zdos::ParsePasswordHash(text, field);
+}
 
 // True when the typed password gives the field's hash; the caller wipes `typed`.
 inline bool CheckPassword(std::string_view field, std::string_view typed) { return zdos::CheckPassword(field, typed); }

@@ -55,8 +55,8 @@ int TestLineQualifiers(std::string_view line, const QualifierSettings& settings)
   if (close != std::string::npos) block.resize(close);
   zrun::Trim(block);
 
-  Values values{settings.users, settings.groups,  settings.stations, settings.hardware,
-                settings.network, settings.file, settings.dir,      settings.context};
+  Values values{settings.users,   settings.groups, settings.stations, settings.hardware,
+                settings.network, settings.file,   settings.dir,      settings.context};
   zrun::TokenIterator words;
   for (const char* word = zrun::NextToken(block.c_str(), " ", words); word;
        word = zrun::NextToken(nullptr, " ", words)) {
@@ -68,9 +68,9 @@ int TestLineQualifiers(std::string_view line, const QualifierSettings& settings)
       }
     }
   }
-  const int result = zrun::EvaluateQualifierExpression(settings.expression.c_str(), values.network, values.stations,
-                                                       values.hardware, values.groups, values.users, values.file,
-                                                       values.dir, values.context);
+  const int result =
+      zrun::EvaluateQualifierExpression(settings.expression.c_str(), values.network, values.stations, values.hardware,
+                                        values.groups, values.users, values.file, values.dir, values.context);
   return result == 1 ? 1 : 0;
 }
 

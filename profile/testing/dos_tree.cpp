@@ -3,7 +3,7 @@
 namespace profile_test {
 
 const zdos_test::DosTree& Tree() {
-  static const zdos_test::DosTree& tree = [] () -> const zdos_test::DosTree& {
+  static const zdos_test::DosTree& tree = []() -> const zdos_test::DosTree& {
     zdos_test::DosTreeSettings settings;
     settings.clock = "2001-01-05T09:30:00";
     settings.unset = {"Z_CONFIG"};

@@ -73,9 +73,7 @@ class Desk {
 
  private:
   static constexpr size_t kSavedBytes = 20 * 80 * 2;  // rows 5-24, a character and an attribute each
-  std::span<uint8_t> Buffer() const {
-    return {zdos::MachineImage::Current().At(segment_, 0), size_t(kBufferBytes)};
-  }
+  std::span<uint8_t> Buffer() const { return {zdos::MachineImage::Current().At(segment_, 0), size_t(kBufferBytes)}; }
   uint16_t segment_ = 0;
 };
 
@@ -160,8 +158,8 @@ void ShowBroadcasts() {
 }
 
 // Draws an option window and reads the chosen letters; nothing on Esc.
-std::optional<std::string> OptionWindow(const OptionList& list, const char* title, const char* prompt,
-                                        int fieldCells, int enterOffset, int maxLetters) {
+std::optional<std::string> OptionWindow(const OptionList& list, const char* title, const char* prompt, int fieldCells,
+                                        int enterOffset, int maxLetters) {
   ProfileRun& run = Run();
   const zrun::ColorScheme& c = zrun::ProgramHooks().colors;
   run.desk.Restore();
@@ -211,8 +209,7 @@ void ScreenFlow() {
         break;
       case Step::kProgramLoad: {
         const int maxLetters = std::min(run.programLoad.count() + 1, 8);
-        const auto entered =
-            OptionWindow(run.programLoad, "Program Load Options", "Select Options", 8, 31, maxLetters);
+        const auto entered = OptionWindow(run.programLoad, "Program Load Options", "Select Options", 8, 31, maxLetters);
         if (!entered) {
           if (haveBroadcasts) step = Step::kBroadcasts;
           break;

@@ -10,12 +10,12 @@
 namespace profile {
 
 struct ProfileSwitches {
-  bool headerInfo = true;  // -a clears: the title-only header
-  bool desk = true;        // -c
-  bool diskSpace = true;   // -a, -d
-  bool timeDisplay = true; // -a, -t
-  bool zoom = true;        // -z
-  bool mouse = true;       // -m
+  bool headerInfo = true;      // -a clears: the title-only header
+  bool desk = true;            // -c
+  bool diskSpace = true;       // -a, -d
+  bool timeDisplay = true;     // -a, -t
+  bool zoom = true;            // -z
+  bool mouse = true;           // -m
   bool international = false;  // -i: DD/MM/YY
   bool worldTime = false;      // -w: 24-hour clock
   bool yearFirst = false;      // -y: YY-MM-DD

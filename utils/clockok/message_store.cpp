@@ -34,17 +34,12 @@ uint32_t Le32(std::span<const uint8_t> b, size_t at) {
 
 int OpenResult(int error) {
   switch (error) {
-    case dos::kOk:
-      return kMsgLoaded;
+    case dos::kOk: return kMsgLoaded;
     case dos::kFileNotFound:
     case dos::kPathNotFound:
-    case dos::kAccessDenied:
-      return kMsgNoData;
-    case dos::kTooManyOpenFiles:
-      return kMsgNoHandle;
-    default:
-      TheStore().openError = error;
-      return kMsgOpenFailed;
+    case dos::kAccessDenied: return kMsgNoData;
+    case dos::kTooManyOpenFiles: return kMsgNoHandle;
+    default: TheStore().openError = error; return kMsgOpenFailed;
   }
 }
 

@@ -31,11 +31,11 @@ inline constexpr size_t kMessageBlockMin = 6;
 inline constexpr size_t kMessageBlockMax = 65535;
 
 inline constexpr int kMsgLoaded = 0;
-inline constexpr int kMsgNoData = -1;       // DOS before 3, no data appended, or the file not found
-inline constexpr int kMsgNoHandle = -2;     // no free file handle
-inline constexpr int kMsgBadData = -3;      // bad header, bad size, damaged block, seek or read failure
+inline constexpr int kMsgNoData = -1;    // DOS before 3, no data appended, or the file not found
+inline constexpr int kMsgNoHandle = -2;  // no free file handle
+inline constexpr int kMsgBadData = -3;   // bad header, bad size, damaged block, seek or read failure
 inline constexpr int kMsgNoMemory = -4;
-inline constexpr int kMsgOpenFailed = -5;   // any other error opening the file (see MsgOpenError)
+inline constexpr int kMsgOpenFailed = -5;  // any other error opening the file (see MsgOpenError)
 
 inline constexpr const char* kMsgNotLoaded = "<<< PROGRAM MESSAGES NOT LOADED >>>";
 inline constexpr const char* kMsgIllegalNumber = "<<< ILLEGAL PROGRAM MESSAGE NUMBER >>>";

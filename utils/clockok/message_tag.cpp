@@ -5,8 +5,8 @@
 
 namespace utils {
 
-alignas(4) extern const volatile unsigned char kMessageDataTag[kMessageTagBytes] = {
-    'M', 's', 'G', 't', 'A', 'c', 'K', '=', 0, 0, 0, 0, 0};
+alignas(4) extern const
+    volatile unsigned char kMessageDataTag[kMessageTagBytes] = {'M', 's', 'G', 't', 'A', 'c', 'K', '=', 0, 0, 0, 0, 0};
 
 uint32_t AppendedMessageOffset() {
   uint32_t value = 0;

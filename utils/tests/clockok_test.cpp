@@ -43,8 +43,8 @@ TEST(MessageStore, TableOfAGoodBlock) {
 }
 
 TEST(MessageStore, DamagedBlocksAreRefused) {
-  EXPECT_TRUE(MessageTable(Block({8, 12}, std::string("<<<\0ok", 6))).empty());   // last text without its NUL
-  EXPECT_TRUE(MessageTable(Block({2, 8}, std::string("ab\0", 3))).empty());       // a text inside the table
+  EXPECT_TRUE(MessageTable(Block({8, 12}, std::string("<<<\0ok", 6))).empty());  // last text without its NUL
+  EXPECT_TRUE(MessageTable(Block({2, 8}, std::string("ab\0", 3))).empty());      // a text inside the table
   EXPECT_TRUE(MessageTable(Block({99}, "abc")).empty());                         // no entry at all
   EXPECT_TRUE(MessageTable(std::vector<uint8_t>{1, 0}).empty());
 }

@@ -76,8 +76,8 @@ std::string FatalErrorReport(std::string_view label, std::string_view programNam
 }
 
 int FatalErrorArgs(int number, int exitFlag, std::string_view format, std::span<const NlsArg> args) {
-  std::string message = g_style.format == FatalMessageFormat::kCatalogue ? NlsVsprintf(format, args)
-                                                                         : FormatPlain(format, args);
+  std::string message =
+      g_style.format == FatalMessageFormat::kCatalogue ? NlsVsprintf(format, args) : FormatPlain(format, args);
   if (message.size() > kMaxText) message.resize(kMaxText);
   const std::string label = g_style.translateLabel ? NlsText("ERROR") : std::string("ERROR");
   const std::string report = FatalErrorReport(label, ProgramName(), number, message);

@@ -29,7 +29,7 @@ enum class FatalMessageFormat {
 struct FatalReportStyle {
   bool translateLabel = true;  // "ERROR" through NlsText
   FatalMessageFormat format = FatalMessageFormat::kPrintf;
-  bool clearScreen = false;    // clear the screen and print from row 2, else at the cursor
+  bool clearScreen = false;  // clear the screen and print from row 2, else at the cursor
 };
 void SetFatalReportStyle(const FatalReportStyle& style);
 

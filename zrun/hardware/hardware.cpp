@@ -87,9 +87,7 @@ uint8_t VideoCode(uint16_t equipment) {
   return code;
 }
 
-bool VectorSet(uint8_t number) {
-  return !zdos::MachineImage::Current().ReadFarPtr(0, uint16_t(number * 4)).IsNull();
-}
+bool VectorSet(uint8_t number) { return !zdos::MachineImage::Current().ReadFarPtr(0, uint16_t(number * 4)).IsNull(); }
 
 bool MousePresent() {
   if (!VectorSet(0x33)) return false;
@@ -133,18 +131,16 @@ struct HardwareNameRow {
 };
 
 constexpr HardwareNameRow kHardwareNameTable[] = {
-    {true, "8088", "CPU", 1},      {true, "80286", "CPU", 1},     {true, "80386", "CPU", 1},
-    {true, "80486", "CPU", 1},     {true, "PENTIUM", "CPU", 1},   {true, "EGAMONO", "VIDEO", 2},
+    {true, "8088", "CPU", 1},       {true, "80286", "CPU", 1},     {true, "80386", "CPU", 1},
+    {true, "80486", "CPU", 1},      {true, "PENTIUM", "CPU", 1},   {true, "EGAMONO", "VIDEO", 2},
     {true, "MCGAMONO", "VIDEO", 2}, {true, "VGAMONO", "VIDEO", 2}, {true, "HGC", "VIDEO", 2},
-    {true, "HGCPLUS", "VIDEO", 2}, {true, "CGA", "VIDEO", 2},     {true, "EGA", "VIDEO", 2},
-    {true, "MCGA", "VIDEO", 2},    {true, "VGA", "VIDEO", 2},     {true, "MATH", "OTHER", 3},
-    {true, "GAME", "OTHER", 3},    {true, "MOUSE", "OTHER", 3},   {false, "8086", nullptr, 0},
+    {true, "HGCPLUS", "VIDEO", 2},  {true, "CGA", "VIDEO", 2},     {true, "EGA", "VIDEO", 2},
+    {true, "MCGA", "VIDEO", 2},     {true, "VGA", "VIDEO", 2},     {true, "MATH", "OTHER", 3},
+    {true, "GAME", "OTHER", 3},     {true, "MOUSE", "OTHER", 3},   {false, "8086", nullptr, 0},
     {false, "80186", nullptr, 0},
 };
 
-bool RowInThisBuild(const HardwareNameRow& row) {
-  return kKnowsPentium || std::string_view(row.name) != "PENTIUM";
-}
+bool RowInThisBuild(const HardwareNameRow& row) { return kKnowsPentium || std::string_view(row.name) != "PENTIUM"; }
 
 // The processor class a processor item names, or -1 when it is not one.
 int ProcessorItemClass(std::string_view item) {
@@ -164,11 +160,16 @@ std::optional<bool> VideoItemHolds(std::string_view item, uint8_t code) {
     uint8_t alsoCode;
   };
   static constexpr Row kVideoNames[] = {
-      {"MONO", kVideoMda, kVideoMda},           {"EGAMONO", kVideoEgaMono, kVideoEgaMono},
-      {"MCGAMONO", kVideoMcgaMono, kVideoMcgaMono}, {"VGAMONO", kVideoVgaMono, kVideoVgaMono},
-      {"HGC", kVideoHercules, kVideoHercules},  {"HGCPLUS", kVideoHerculesPlus, kVideoHerculesPlus},
-      {"HERC", kVideoHercules, kVideoHerculesPlus}, {"CGA", kVideoCga, kVideoCga},
-      {"EGA", kVideoEga, kVideoEga},            {"MCGA", kVideoMcga, kVideoMcga},
+      {"MONO", kVideoMda, kVideoMda},
+      {"EGAMONO", kVideoEgaMono, kVideoEgaMono},
+      {"MCGAMONO", kVideoMcgaMono, kVideoMcgaMono},
+      {"VGAMONO", kVideoVgaMono, kVideoVgaMono},
+      {"HGC", kVideoHercules, kVideoHercules},
+      {"HGCPLUS", kVideoHerculesPlus, kVideoHerculesPlus},
+      {"HERC", kVideoHercules, kVideoHerculesPlus},
+      {"CGA", kVideoCga, kVideoCga},
+      {"EGA", kVideoEga, kVideoEga},
+      {"MCGA", kVideoMcga, kVideoMcga},
       {"VGA", kVideoVga, kVideoVga},
   };
   for (const Row& row : kVideoNames) {
@@ -263,8 +264,8 @@ void ComputeHardwareFlags() {
   Current().freeKb = FreeKb();
 }
 
-int GetHardwareInfo(int16_t& math, int16_t& game, int16_t& mouse, int16_t& ems, int16_t& extended,
-                    int16_t& video, int16_t& processorClass, uint16_t& freeKb) {
+int GetHardwareInfo(int16_t& math, int16_t& game, int16_t& mouse, int16_t& ems, int16_t& extended, int16_t& video,
+                    int16_t& processorClass, uint16_t& freeKb) {
   const Survey& s = Current();
   if ((s.flags & kSurveyDone) == 0) return 0;
   const HardwareFacts f = UnpackHardwareFlags(s.flags);

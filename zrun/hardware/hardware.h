@@ -48,8 +48,8 @@ HardwareFacts UnpackHardwareFlags(uint16_t flags);
 // Runs the survey and keeps its flags word and free-memory count.
 void ComputeHardwareFlags();
 // 0 before the survey (the out-parameters stay as they were), else fills them and returns 1.
-int GetHardwareInfo(int16_t& math, int16_t& game, int16_t& mouse, int16_t& ems, int16_t& extended,
-                    int16_t& video, int16_t& processorClass, uint16_t& freeKb);
+int GetHardwareInfo(int16_t& math, int16_t& game, int16_t& mouse, int16_t& ems, int16_t& extended, int16_t& video,
+                    int16_t& processorClass, uint16_t& freeKb);
 uint16_t HardwareFlagsWord();
 uint16_t FreeMemoryKb();
 

@@ -20,10 +20,18 @@ struct NetworkPrefix {
 // Tested in this order: "DEC ..." selects the plain redirector, "PathWORKS" the
 // LAN Manager family.
 constexpr NetworkPrefix kNetworkPrefixes[] = {
-    {"Novell", kNetWareBindery}, {"NetWare", kNetWareBindery}, {"DEC", kNetNone},
-    {"Banyan", kNetVines},       {"Vines", kNetVines},         {"LANMan", kNetLanManager},
-    {"3Com", kNetLanManager},    {"LANServer", kNetLanManager}, {"Lan Manager", kNetLanManager},
-    {"Microsoft LAN", kNetLanManager}, {"IBM OS/2 Lan", kNetLanManager}, {"PathWORKS", kNetLanManager},
+    {"Novell", kNetWareBindery},
+    {"NetWare", kNetWareBindery},
+    {"DEC", kNetNone},
+    {"Banyan", kNetVines},
+    {"Vines", kNetVines},
+    {"LANMan", kNetLanManager},
+    {"3Com", kNetLanManager},
+    {"LANServer", kNetLanManager},
+    {"Lan Manager", kNetLanManager},
+    {"Microsoft LAN", kNetLanManager},
+    {"IBM OS/2 Lan", kNetLanManager},
+    {"PathWORKS", kNetLanManager},
 };
 
 // The LAN Manager API's workstation information, unless a test put its own.
@@ -105,9 +113,7 @@ int LanManWorkstationPresentWith(const LanManWorkstationRequest& request) {
   return 0;
 }
 
-void SetLanManWorkstationRequest(LanManWorkstationRequest request) {
-  InstalledLanManRequest() = std::move(request);
-}
+void SetLanManWorkstationRequest(LanManWorkstationRequest request) { InstalledLanManRequest() = std::move(request); }
 
 int LanManWorkstationPresent() { return LanManWorkstationPresentWith(InstalledLanManRequest()); }
 

@@ -138,9 +138,7 @@ int16_t LanGetNetworkName(std::span<char> buffer) {
 }
 
 int16_t LanGetUserName(std::span<char> buffer) { return AnswerIdentity(lm::WorkstationInfo1::kUserName, buffer); }
-int16_t LanGetLogonServer(std::span<char> buffer) {
-  return AnswerIdentity(lm::WorkstationInfo1::kLogonServer, buffer);
-}
+int16_t LanGetLogonServer(std::span<char> buffer) { return AnswerIdentity(lm::WorkstationInfo1::kLogonServer, buffer); }
 int16_t LanGetComputerName(std::span<char> buffer) {
   return AnswerIdentity(lm::WorkstationInfo1::kComputerName, buffer);
 }
@@ -210,8 +208,8 @@ int16_t LanConnectDevice(const char* device, const char* resource, const char* /
 
 int16_t LanEnumUserGroups(const char* server, const char* user, NetObjectCallback callback, void* userData) {
   std::vector<std::string> groups;
-  if (!Names([&](List& l) { return lm::GetUserGroups(server, user, 0, l.buffer, l.read, l.total); },
-             lm::kNameEntrySize, lm::kNameEntrySize, groups))
+  if (!Names([&](List& l) { return lm::GetUserGroups(server, user, 0, l.buffer, l.read, l.total); }, lm::kNameEntrySize,
+             lm::kNameEntrySize, groups))
     return 0;
   for (const std::string& g : groups)
     if (callback(g.c_str(), "", kObjectGroup, userData) != 1) return 0;
@@ -227,9 +225,11 @@ int16_t LanEnumNetObjects(uint16_t kind, uint16_t flags, NetObjectScope* scope, 
   std::vector<std::string> names;
   switch (kind) {
     case kObjectServer:
-      if (!Names([&](List& l) {
-            return lm::EnumServers(nullptr, 0, l.buffer, l.read, l.total, lm::kServerTypeServer, nullptr);
-          }, lm::kServerEntrySize, lm::kServerEntrySize, names))
+      if (!Names(
+              [&](List& l) {
+                return lm::EnumServers(nullptr, 0, l.buffer, l.read, l.total, lm::kServerTypeServer, nullptr);
+              },
+              lm::kServerEntrySize, lm::kServerEntrySize, names))
         return 0;
       return ReportLastFirst(names, kObjectServer, callback, userData);
     case kObjectGroup:
@@ -241,12 +241,12 @@ int16_t LanEnumNetObjects(uint16_t kind, uint16_t flags, NetObjectScope* scope, 
     case kObjectUser: {
       std::vector<std::string> loggedOn;
       if (flags == kOnlyConnectedUsers && !LoggedOnUsers(server, loggedOn)) return 0;
-      const bool got = s.group ? Names([&](List& l) {
-        return lm::GetGroupUsers(server.c_str(), s.group, 0, l.buffer, l.read, l.total);
-      }, lm::kNameEntrySize, lm::kNameEntrySize, names)
-                               : Names([&](List& l) {
-        return lm::EnumUsers(server.c_str(), 0, l.buffer, l.read, l.total);
-      }, lm::kNameEntrySize, lm::kNameEntrySize, names);
+      const bool got =
+          s.group
+              ? Names([&](List& l) { return lm::GetGroupUsers(server.c_str(), s.group, 0, l.buffer, l.read, l.total); },
+                      lm::kNameEntrySize, lm::kNameEntrySize, names)
+              : Names([&](List& l) { return lm::EnumUsers(server.c_str(), 0, l.buffer, l.read, l.total); },
+                      lm::kNameEntrySize, lm::kNameEntrySize, names);
       if (!got) return 0;
       if (flags == kOnlyConnectedUsers)
         std::erase_if(names, [&](const std::string& n) { return !ListedIgnoringCase(loggedOn, n); });
@@ -320,8 +320,8 @@ int16_t LanListServerUsers(const char* server, int16_t which, std::span<char> bu
     }
     return true;
   };
-  if (!Names([&](List& l) { return lm::EnumGroups(unc.c_str(), 0, l.buffer, l.read, l.total); },
-             lm::kNameEntrySize, lm::kNameEntrySize, groups))
+  if (!Names([&](List& l) { return lm::EnumGroups(unc.c_str(), 0, l.buffer, l.read, l.total); }, lm::kNameEntrySize,
+             lm::kNameEntrySize, groups))
     return 0;
   for (const std::string& g : groups) {
     if (!Names([&](List& l) { return lm::GetGroupUsers(unc.c_str(), g.c_str(), 0, l.buffer, l.read, l.total); },
@@ -329,8 +329,8 @@ int16_t LanListServerUsers(const char* server, int16_t which, std::span<char> bu
         !take(members))
       return 0;
   }
-  if (!Names([&](List& l) { return lm::EnumUsers(unc.c_str(), 0, l.buffer, l.read, l.total); },
-             lm::kNameEntrySize, lm::kNameEntrySize, members) ||
+  if (!Names([&](List& l) { return lm::EnumUsers(unc.c_str(), 0, l.buffer, l.read, l.total); }, lm::kNameEntrySize,
+             lm::kNameEntrySize, members) ||
       !take(members))
     return 0;
   return 1;
@@ -356,7 +356,8 @@ int16_t LanVerifyPassword(const char* password) {
   std::string user;
   if (!WorkstationText(lm::WorkstationInfo1::kUserName, user)) return 0;
   uint8_t record[lm::kPasswordRecordSize] = {};
-  std::memcpy(record + lm::PasswordRecord::kUser, user.data(), std::min(user.size(), lm::PasswordRecord::kUserSize - 1));
+  std::memcpy(record + lm::PasswordRecord::kUser, user.data(),
+              std::min(user.size(), lm::PasswordRecord::kUserSize - 1));
   // The password goes straight into the record (no copy of it elsewhere).
   if (password) std::memcpy(record + lm::PasswordRecord::kPassword, password, strnlen(password, kPasswordChars));
   const uint16_t code = lm::ValidatePassword(nullptr, 1, record);
@@ -373,7 +374,7 @@ void InstallLanManSlots(NetProviderTable& table) {
   table.verifyPassword = LanVerifyPassword;
   table.matchUsers = DefaultMatchUsers;
   table.connectDevice = LanConnectDevice;
-  table.isInitialized = [] () -> int16_t { return 1; };
+  table.isInitialized = []() -> int16_t { return 1; };
   table.networkName = LanGetNetworkName;
   table.deviceRedirection = LanGetRedirection;
   table.userShortName = LanGetUserName;

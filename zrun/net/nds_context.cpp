@@ -12,7 +12,6 @@
 
 namespace zrun {
 
-
 namespace {
 
 struct LastError {
@@ -170,11 +169,13 @@ void NormalizeNdsName(const char* name, int flags, std::span<char> result) {
 }
 
 uint16_t NdsClassKind(std::string_view className) {
-  static constexpr std::pair<std::string_view, uint16_t> kKinds[] = {
-      {"User", kObjectUser},         {"Group", kObjectGroup},
-      {"Organization", kObjectOrganization}, {"Organizational Unit", kObjectOrganizationalUnit},
-      {"Country", kObjectCountry},   {"NCP Server", kObjectServer},
-      {"Volume", kObjectVolume}};
+  static constexpr std::pair<std::string_view, uint16_t> kKinds[] = {{"User", kObjectUser},
+                                                                     {"Group", kObjectGroup},
+                                                                     {"Organization", kObjectOrganization},
+                                                                     {"Organizational Unit", kObjectOrganizationalUnit},
+                                                                     {"Country", kObjectCountry},
+                                                                     {"NCP Server", kObjectServer},
+                                                                     {"Volume", kObjectVolume}};
   for (const auto& [name, kind] : kKinds)
     if (EqualsIgnoreCase(name, className)) return kind;
   return 0;
@@ -236,8 +237,8 @@ int16_t NdsObjectExists(uint16_t kind, const char* /*server*/, const char* name)
   ContextHold hold;
   if (!hold.Open()) return 0;
   std::string dn, baseClass;
-  if (int32_t e = nds::ReadObjectInfo(context.handle, std::string_view(name, strnlen(name, kNdsNameChars)), dn,
-                                      baseClass)) {
+  if (int32_t e =
+          nds::ReadObjectInfo(context.handle, std::string_view(name, strnlen(name, kNdsNameChars)), dn, baseClass)) {
     SetLastNetError("NWDSReadObjectInfo", e);
     return 0;
   }

@@ -67,8 +67,7 @@ int Search(uint16_t kind, uint16_t flags, const char* base, NetObjectCallback ca
   std::unique_ptr<nds::Buffer> reply;
   if (int32_t e = nds::AllocBuf(kBufferBytes, reply)) return SetLastNetError("DOSWIN_NWDSAllocBuf", e), 0;
   auto deliver = [&](const Found& f) {
-    if (callback)
-      callback(Delivered(f.name, flags).c_str(), f.className.c_str(), NdsClassKind(f.className), data);
+    if (callback) callback(Delivered(f.name, flags).c_str(), f.className.c_str(), NdsClassKind(f.className), data);
   };
   std::optional<Found> held;  // the last object of a reply, which may continue in the next
   int32_t iteration = nds::kNoMoreIterations;
@@ -77,7 +76,8 @@ int Search(uint16_t kind, uint16_t flags, const char* base, NetObjectCallback ca
                                 kObjectsPerReply, *reply))
       return SetLastNetError("DOSWIN_NWDSSearch", e), 0;
     uint32_t count = 0;
-    if (int32_t e = nds::GetObjectCount(context, *reply, count)) return SetLastNetError("DOSWIN_NWDSGetObjectCount", e), 0;
+    if (int32_t e = nds::GetObjectCount(context, *reply, count))
+      return SetLastNetError("DOSWIN_NWDSGetObjectCount", e), 0;
     for (uint32_t i = 0; i < count; ++i) {
       Found f;
       uint32_t attributes = 0;
@@ -90,7 +90,8 @@ int Search(uint16_t kind, uint16_t flags, const char* base, NetObjectCallback ca
           return SetLastNetError("DOSWIN_NWDSGetAttrName", e), 0;
         for (uint32_t v = 0; v < values; ++v) {
           std::string value;
-          if (int32_t e = nds::GetAttrVal(context, *reply, value)) return SetLastNetError("DOSWIN_NWDSGetAttrVal", e), 0;
+          if (int32_t e = nds::GetAttrVal(context, *reply, value))
+            return SetLastNetError("DOSWIN_NWDSGetAttrVal", e), 0;
           if (f.className.empty() && EqualsIgnoreCase(attribute, "Object Class")) f.className = value;
         }
       }
@@ -119,7 +120,8 @@ int AttributeNames(const std::string& object, const char* attribute, uint16_t ki
   if (int32_t e = nds::AllocBuf(kBufferBytes, request)) return SetLastNetError("DOSWIN_NWDSAllocBuf", e), 0;
   if (int32_t e = nds::AllocBuf(kBufferBytes, reply)) return SetLastNetError("DOSWIN_NWDSAllocBuf", e), 0;
   if (int32_t e = nds::InitBuf(context, *request)) return SetLastNetError("DOSWIN_NWDSInitBuf", e), 0;
-  if (int32_t e = nds::PutAttrName(context, *request, attribute)) return SetLastNetError("DOSWIN_NWDSPutAttrName", e), 0;
+  if (int32_t e = nds::PutAttrName(context, *request, attribute))
+    return SetLastNetError("DOSWIN_NWDSPutAttrName", e), 0;
   int32_t iteration = nds::kNoMoreIterations;
   do {
     if (int32_t e = nds::Read(context, object, request.get(), iteration, *reply)) {
@@ -131,11 +133,13 @@ int AttributeNames(const std::string& object, const char* attribute, uint16_t ki
     for (uint32_t i = 0; i < count; ++i) {
       std::string name;
       uint32_t values = 0;
-      if (int32_t e = nds::GetAttrName(context, *reply, name, values)) return SetLastNetError("DOSWIN_NWDSGetAttrName", e), 0;
+      if (int32_t e = nds::GetAttrName(context, *reply, name, values))
+        return SetLastNetError("DOSWIN_NWDSGetAttrName", e), 0;
       for (uint32_t v = 0; v < values; ++v) {
         std::string value;
         if (int32_t e = nds::GetAttrVal(context, *reply, value)) return SetLastNetError("DOSWIN_NWDSGetAttrVal", e), 0;
-        if (EqualsIgnoreCase(name, attribute) && callback) callback(Delivered(value, flags).c_str(), nullptr, kind, data);
+        if (EqualsIgnoreCase(name, attribute) && callback)
+          callback(Delivered(value, flags).c_str(), nullptr, kind, data);
       }
     }
   } while (iteration != nds::kNoMoreIterations);
@@ -163,7 +167,8 @@ int16_t NdsEnumNetObjects(uint16_t kind, uint16_t flags, NetObjectScope* scope, 
   // A server's connections, the attached servers and a server's volumes are
   // the NetWare connections' business, answered as on the bindery.
   if (kind == kObjectConnection && haveServer) return BinderyEnumNetObjects(kind, flags, scope, callback, userData);
-  if (kind == kObjectServer) return BinderyEnumNetObjects(kind, flags & kOnlyAttachedServers, scope, callback, userData);
+  if (kind == kObjectServer)
+    return BinderyEnumNetObjects(kind, flags & kOnlyAttachedServers, scope, callback, userData);
   if (kind == kObjectVolume && haveServer) {
     AsVolumes pass{callback, userData};
     return BinderyEnumNetObjects(kObjectServerVolume, 0, scope, PassVolume, &pass);
@@ -176,8 +181,7 @@ int16_t NdsEnumNetObjects(uint16_t kind, uint16_t flags, NetObjectScope* scope, 
     result = AttributeNames(WithDot(scope->user), "Group Membership", kObjectGroup, flags, callback, userData);
   else if (((kind & kObjectUser) || kind == kObjectGroup) && scope && scope->group && *scope->group)
     result = AttributeNames(WithDot(scope->group), "Member", 0, flags, callback, userData);
-  else
-    result = Search(kind, flags, scope ? scope->base : nullptr, callback, userData);
+  else result = Search(kind, flags, scope ? scope->base : nullptr, callback, userData);
   NdsCloseContext();
   return int16_t(result);
 }

@@ -38,8 +38,7 @@ class NcbView {
   }
 
  private:
-  static constexpr uint16_t kCommand = 0, kReturnCode = 1, kBuffer = 4, kLength = 8, kCallName = 10,
-                            kAdapter = 48;
+  static constexpr uint16_t kCommand = 0, kReturnCode = 1, kBuffer = 4, kLength = 8, kCallName = 10, kAdapter = 48;
   uint16_t seg_;
 };
 
@@ -88,8 +87,7 @@ bool NetBiosStationAddress(std::span<char> out) {
 
   const uint8_t* unit = image.At(status);
   char text[13];
-  std::snprintf(text, sizeof text, "%02x%02x%02x%02x%02x%02x", unit[0], unit[1], unit[2], unit[3], unit[4],
-                unit[5]);
+  std::snprintf(text, sizeof text, "%02x%02x%02x%02x%02x%02x", unit[0], unit[1], unit[2], unit[3], unit[4], unit[5]);
   if (out.empty()) return true;
   const size_t n = std::min(sizeof text - 1, out.size() - 1);
   std::memcpy(out.data(), text, n);

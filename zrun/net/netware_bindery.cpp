@@ -19,7 +19,7 @@ namespace {
 
 constexpr size_t kObjectNameChars = 256;
 constexpr size_t kSenderNameChars = 15;
-constexpr size_t kBroadcastChars = 55;   // header and message together
+constexpr size_t kBroadcastChars = 55;  // header and message together
 constexpr size_t kMaxRecipientConnections = nw::kMaxConnectionList;
 constexpr const char* kGroupsProperty = "GROUPS_I'M_IN";
 constexpr const char* kMembersProperty = "GROUP_MEMBERS";
@@ -76,8 +76,7 @@ uint16_t ForEachSetMember(nw::ConnectionHandle connection, std::string_view obje
 
 bool HasConnection(nw::ConnectionHandle connection, const std::string& user) {
   std::vector<uint16_t> numbers;
-  return nw::GetObjectConnectionNumbers(connection, user, nw::kTypeUser, numbers) == nw::kSuccess &&
-         !numbers.empty();
+  return nw::GetObjectConnectionNumbers(connection, user, nw::kTypeUser, numbers) == nw::kSuccess && !numbers.empty();
 }
 
 // Scans the bindery for every object of `type`, giving each name to `each`.

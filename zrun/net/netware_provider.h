@@ -24,24 +24,24 @@ struct NetObjectScope {
 };
 
 // The further NetObjectKind values the bindery enumeration accepts.
-inline constexpr uint16_t kObjectServerVolume = 128;   // the volumes of a server
-inline constexpr uint16_t kObjectConnection = 256;     // the connections of a server (ConnectionEntry)
+inline constexpr uint16_t kObjectServerVolume = 128;  // the volumes of a server
+inline constexpr uint16_t kObjectConnection = 256;    // the connections of a server (ConnectionEntry)
 inline constexpr uint16_t kObjectPrintQueue = 512;
 inline constexpr uint16_t kObjectPrintServer = 1024;
 
 // Enumeration flags.
-inline constexpr uint16_t kOnlyAttachedServers = 1;   // kind 1
-inline constexpr uint16_t kOnlyConnectedUsers = 32;   // kind 4
+inline constexpr uint16_t kOnlyAttachedServers = 1;  // kind 1
+inline constexpr uint16_t kOnlyConnectedUsers = 32;  // kind 4
 
 #pragma pack(push, 1)
 // What the connection enumeration hands to the callback in place of a name
 // (the callback's name pointer points at this record).
 struct ConnectionEntry {
-  char name[256];               // the logged-in object's name
+  char name[256];  // the logged-in object's name
   uint16_t connectionNumber;
-  uint8_t net[4];               // the station's network number
-  uint8_t node[6];              // and node address
-  uint8_t loginTime[8];         // year-1900, month, day, hour, minute, second, weekday, 0
+  uint8_t net[4];        // the station's network number
+  uint8_t node[6];       // and node address
+  uint8_t loginTime[8];  // year-1900, month, day, hour, minute, second, weekday, 0
 };
 #pragma pack(pop)
 static_assert(sizeof(ConnectionEntry) == 276);

@@ -16,9 +16,9 @@
 namespace zrun {
 namespace {
 
-constexpr size_t kAccessPathChars = 79;   // the access test's 80-byte path buffer
-constexpr size_t kDeviceChars = 63;       // the drive mapping's 64-byte device buffer
-constexpr size_t kBroadcastChars = 255;   // the broadcast fetch's 256-byte area
+constexpr size_t kAccessPathChars = 79;  // the access test's 80-byte path buffer
+constexpr size_t kDeviceChars = 63;      // the drive mapping's 64-byte device buffer
+constexpr size_t kBroadcastChars = 255;  // the broadcast fetch's 256-byte area
 constexpr uint16_t kRightsKept = nw::kRightRead | nw::kRightWrite | nw::kRightCreate | nw::kRightErase |
                                  nw::kRightAccessControl | nw::kRightFileScan | nw::kRightModify;
 
@@ -146,8 +146,7 @@ int16_t NwGetVolumeInfo(const char* path, VolumeInfo* info) {
 
   nw::VolumeInformation volumeInformation;
   if (nw::GetVolumeInformation(connection, temporary, volumeInformation) != nw::kSuccess) return 0;
-  SetUnits(*info, volumeInformation.totalBlocks, volumeInformation.availableBlocks,
-           volumeInformation.sectorsPerBlock);
+  SetUnits(*info, volumeInformation.totalBlocks, volumeInformation.availableBlocks, volumeInformation.sectorsPerBlock);
   info->totalDirectoryEntries = volumeInformation.totalDirectoryEntries;
   info->availableDirectoryEntries = volumeInformation.availableDirectoryEntries;
   info->removable = volumeInformation.removable;
@@ -169,8 +168,7 @@ int16_t NwGetFileOwner(const char* path, std::span<char> owner) {
   constexpr uint8_t kHiddenAndSystem = 6;
   constexpr uint32_t kFirstEntry = 0xFFFFFFFF;
   nw::ObjectId id = 0;
-  if (nw::GetDirectoryEntryOwner(connection, handle, volumePath, kHiddenAndSystem, kFirstEntry, id) !=
-          nw::kSuccess &&
+  if (nw::GetDirectoryEntryOwner(connection, handle, volumePath, kHiddenAndSystem, kFirstEntry, id) != nw::kSuccess &&
       nw::GetFileInformationOwner(connection, handle, volumePath, kFirstEntry, id) != nw::kSuccess) {
     return 0;
   }

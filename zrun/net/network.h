@@ -20,7 +20,7 @@ namespace zrun {
 // ---- Kinds and records --------------------------------------------------------
 
 using NetworkType = int16_t;
-inline constexpr NetworkType kNetNone = 0;        // plain DOS redirector
+inline constexpr NetworkType kNetNone = 0;  // plain DOS redirector
 inline constexpr NetworkType kNetWareBindery = 1;
 inline constexpr NetworkType kNetVines = 2;
 inline constexpr NetworkType kNetLanManager = 3;  // LAN Manager, LAN Server, 3Com, PATHWORKS
@@ -64,8 +64,8 @@ struct NetObjectScope;
 using NetObjectCallback = int (*)(const char* name, const char* className, uint16_t kind, void* userData);
 // Called for each recipient of a sent message: server, the name logged in on the
 // connection, the connection number, the status text and the caller's data.
-using SendStatusCallback = int (*)(const char* server, const char* name, uint16_t connection,
-                                   const char* status, void* userData);
+using SendStatusCallback = int (*)(const char* server, const char* name, uint16_t connection, const char* status,
+                                   void* userData);
 using NetworkNameCallback = int (*)(const char* longName, void* userData);
 
 // ---- The provider table ----------------------------------------------------------
@@ -74,38 +74,38 @@ using NetworkNameCallback = int (*)(const char* longName, void* userData);
 // functions fill out-buffers within the span they are given and terminate them.
 struct NetProviderTable {
   NetworkType type = kNetNone;
-  int16_t (*access)(const char* path, uint16_t mode) = nullptr;                             // 0
-  int16_t (*volumeInfo)(const char* path, VolumeInfo* info) = nullptr;                      // 1
-  void* unused2 = nullptr;                                                                  // 2
+  int16_t (*access)(const char* path, uint16_t mode) = nullptr;         // 0
+  int16_t (*volumeInfo)(const char* path, VolumeInfo* info) = nullptr;  // 1
+  void* unused2 = nullptr;                                              // 2
   int16_t (*enumObjects)(uint16_t kind, uint16_t flags, NetObjectScope* scope, NetObjectCallback callback,
-                         void* userData) = nullptr;                                         // 3
+                         void* userData) = nullptr;  // 3
   int16_t (*enumUserGroups)(const char* server, const char* user, NetObjectCallback callback,
-                            void* userData) = nullptr;                                      // 4
-  int16_t (*fileOwner)(const char* path, std::span<char> owner) = nullptr;                  // 5
-  int16_t (*matchContext)(const char* list) = nullptr;                                      // 6
-  int16_t (*matchGroups)(const char* list) = nullptr;                                       // 7
-  int16_t (*verifyPassword)(const char* password) = nullptr;                                // 8
-  int16_t (*matchUsers)(const char* list) = nullptr;                                        // 9
-  int16_t (*connectDevice)(const char* device, const char* resource, const char* options) = nullptr;  // 10
-  void* unused11 = nullptr;                                                                 // 11
-  int16_t (*isInitialized)() = nullptr;                                                     // 12
-  int16_t (*networkName)(std::span<char> buffer) = nullptr;                                 // 13
-  int16_t (*effectiveRights)(const char* path, uint16_t* rights) = nullptr;                 // 14
-  int16_t (*deviceRedirection)(const char* device, std::span<char> path) = nullptr;         // 15
-  int16_t (*broadcastMessage)(const char* server, std::span<char> message) = nullptr;       // 16
-  int16_t (*userShortName)(std::span<char> buffer) = nullptr;                               // 17
-  int16_t (*serverName)(std::span<char> buffer) = nullptr;                                  // 18
-  int16_t (*serverInfo)(const char* server, ServerInfo* info) = nullptr;                    // 19
-  int16_t (*station)(std::span<char> buffer) = nullptr;                                     // 20
-  int16_t (*userId)(std::span<char> buffer) = nullptr;                                      // 21
+                            void* userData) = nullptr;                                                         // 4
+  int16_t (*fileOwner)(const char* path, std::span<char> owner) = nullptr;                                     // 5
+  int16_t (*matchContext)(const char* list) = nullptr;                                                         // 6
+  int16_t (*matchGroups)(const char* list) = nullptr;                                                          // 7
+  int16_t (*verifyPassword)(const char* password) = nullptr;                                                   // 8
+  int16_t (*matchUsers)(const char* list) = nullptr;                                                           // 9
+  int16_t (*connectDevice)(const char* device, const char* resource, const char* options) = nullptr;           // 10
+  void* unused11 = nullptr;                                                                                    // 11
+  int16_t (*isInitialized)() = nullptr;                                                                        // 12
+  int16_t (*networkName)(std::span<char> buffer) = nullptr;                                                    // 13
+  int16_t (*effectiveRights)(const char* path, uint16_t* rights) = nullptr;                                    // 14
+  int16_t (*deviceRedirection)(const char* device, std::span<char> path) = nullptr;                            // 15
+  int16_t (*broadcastMessage)(const char* server, std::span<char> message) = nullptr;                          // 16
+  int16_t (*userShortName)(std::span<char> buffer) = nullptr;                                                  // 17
+  int16_t (*serverName)(std::span<char> buffer) = nullptr;                                                     // 18
+  int16_t (*serverInfo)(const char* server, ServerInfo* info) = nullptr;                                       // 19
+  int16_t (*station)(std::span<char> buffer) = nullptr;                                                        // 20
+  int16_t (*userId)(std::span<char> buffer) = nullptr;                                                         // 21
   int16_t (*sendMessage)(const char* message, const char* recipients, SendStatusCallback callback) = nullptr;  // 22
-  int16_t (*disconnectDevice)(const char* device) = nullptr;                                // 23
-  int16_t (*objectExists)(uint16_t kind, const char* server, const char* name) = nullptr;   // 24
-  int16_t (*loginToServer)(const char* server, const char* user, const char* password) = nullptr;  // 25
-  int16_t (*logoutFromServer)(const char* server) = nullptr;                                // 26
-  void* unused27 = nullptr;                                                                 // 27
-  void* unused28 = nullptr;                                                                 // 28
-  int16_t (*listServerUsers)(const char* server, int16_t which, std::span<char> buffer) = nullptr;  // 29
+  int16_t (*disconnectDevice)(const char* device) = nullptr;                                                   // 23
+  int16_t (*objectExists)(uint16_t kind, const char* server, const char* name) = nullptr;                      // 24
+  int16_t (*loginToServer)(const char* server, const char* user, const char* password) = nullptr;              // 25
+  int16_t (*logoutFromServer)(const char* server) = nullptr;                                                   // 26
+  void* unused27 = nullptr;                                                                                    // 27
+  void* unused28 = nullptr;                                                                                    // 28
+  int16_t (*listServerUsers)(const char* server, int16_t which, std::span<char> buffer) = nullptr;             // 29
 };
 
 // The process-wide table that NETINITIALIZE fills.
@@ -157,8 +157,7 @@ bool StationFromNetwork();
 // ---- Pass-through operations -------------------------------------------------------
 
 int GetVolumeInfo(const char* path, VolumeInfo* info);
-int EnumNetObjects(uint16_t kind, uint16_t flags, NetObjectScope* scope, NetObjectCallback callback,
-                   void* userData);
+int EnumNetObjects(uint16_t kind, uint16_t flags, NetObjectScope* scope, NetObjectCallback callback, void* userData);
 int GetFileOwner(const char* path, std::span<char> owner);
 int GetEffectiveRights(const char* path, uint16_t* rights);
 int GetDeviceRedirection(const char* device, std::span<char> path);

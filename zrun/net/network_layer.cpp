@@ -264,8 +264,7 @@ int GetVolumeInfo(const char* path, VolumeInfo* info) {
   return (slot && slot(path, info) == 1) ? 1 : 0;
 }
 
-int EnumNetObjects(uint16_t kind, uint16_t flags, NetObjectScope* scope, NetObjectCallback callback,
-                   void* userData) {
+int EnumNetObjects(uint16_t kind, uint16_t flags, NetObjectScope* scope, NetObjectCallback callback, void* userData) {
   auto* slot = Layer().table.enumObjects;
   if (!slot || scope == nullptr) return 0;
   return slot(kind, flags, scope, callback, userData) == 1 ? 1 : 0;

@@ -6,7 +6,7 @@
 namespace zrun::vines {
 
 namespace {
-constexpr size_t kMaxMessageText = 80;   // a message's text is cut to this
+constexpr size_t kMaxMessageText = 80;  // a message's text is cut to this
 constexpr size_t kMaxDiscoveryText = 255;
 }  // namespace
 
@@ -43,8 +43,8 @@ bool WireReader::U16(uint16_t& v) {
 
 bool WireReader::U32(uint32_t& v) {
   if (left() < 4) return false;
-  v = (uint32_t(bytes_[at_]) << 24) | (uint32_t(bytes_[at_ + 1]) << 16) |
-      (uint32_t(bytes_[at_ + 2]) << 8) | bytes_[at_ + 3];
+  v = (uint32_t(bytes_[at_]) << 24) | (uint32_t(bytes_[at_ + 1]) << 16) | (uint32_t(bytes_[at_ + 2]) << 8) |
+      bytes_[at_ + 3];
   at_ += 4;
   return true;
 }
@@ -85,16 +85,14 @@ Bytes EncodeOpen(std::span<const uint8_t, kLocalInfoSize> info) {
   return w.Take();
 }
 
-Bytes EncodeClose(const SessionKey& key) {
-  return StartRequest(Procedure::kClose).Block(key).Take();
-}
+Bytes EncodeClose(const SessionKey& key) { return StartRequest(Procedure::kClose).Block(key).Take(); }
 
 Bytes EncodeLookup(const SessionKey& key, std::string_view name, uint16_t objectClass) {
   return StartRequest(Procedure::kLookup).Block(key).Counted(name, kNameField).U16(objectClass).Take();
 }
 
-Bytes EncodeEnumerate(const SessionKey& key, std::string_view pattern, uint16_t objectClass,
-                      uint16_t mode, const Selection& selection, uint16_t iteration) {
+Bytes EncodeEnumerate(const SessionKey& key, std::string_view pattern, uint16_t objectClass, uint16_t mode,
+                      const Selection& selection, uint16_t iteration) {
   WireWriter w = StartRequest(Procedure::kEnumerate);
   w.Block(key).Counted(pattern, kNameField).U16(objectClass).U16(mode);
   w.U16(selection.first).U16(uint16_t(selection.values.size()));
@@ -130,8 +128,7 @@ Bytes EncodePasswordCheck(const SessionKey& key, std::string_view name,
   return w.Take();
 }
 
-Bytes EncodeMessage(std::string_view sender, std::span<const std::string> recipients,
-                    std::string_view text) {
+Bytes EncodeMessage(std::string_view sender, std::span<const std::string> recipients, std::string_view text) {
   WireWriter w = StartRequest(Procedure::kMessage);
   w.Counted(sender, kNameField).U16(uint16_t(recipients.size()));
   for (const auto& r : recipients) w.Counted(r, kNameField);
@@ -192,8 +189,7 @@ uint16_t DecodeNameReply(std::span<const uint8_t> body, std::string& name) {
   return WireReader(body).Counted(name, kNameField) ? 0 : kBadReply;
 }
 
-uint16_t DecodeEnumerateReply(std::span<const uint8_t> body, uint16_t& iteration,
-                              EnumerationResult& result) {
+uint16_t DecodeEnumerateReply(std::span<const uint8_t> body, uint16_t& iteration, EnumerationResult& result) {
   WireReader r(body);
   result = {};
   uint16_t next = 0;

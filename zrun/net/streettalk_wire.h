@@ -110,8 +110,8 @@ struct Selection {
   uint16_t first = 0;
   std::vector<uint16_t> values;
 };
-Bytes EncodeEnumerate(const SessionKey& key, std::string_view pattern, uint16_t objectClass,
-                      uint16_t mode, const Selection& selection, uint16_t iteration);
+Bytes EncodeEnumerate(const SessionKey& key, std::string_view pattern, uint16_t objectClass, uint16_t mode,
+                      const Selection& selection, uint16_t iteration);
 Bytes EncodeObjectInfo(const SessionKey& key, std::string_view name);
 Bytes EncodeNameOfAddress(const SessionKey& key, const Address& address);
 // The password field goes on the wire combined with the session key by
@@ -122,8 +122,7 @@ Bytes EncodePasswordCheck(const SessionKey& key, std::string_view name,
 // Bytes 0-14: the password's bytes (zero past its end) XOR key[i mod 4], any
 // zero result sent as FFh; byte 15 is 0. Always 15 characters long.
 std::array<uint8_t, kShortField> EncodePasswordField(std::string_view password, const SessionKey& key);
-Bytes EncodeMessage(std::string_view sender, std::span<const std::string> recipients,
-                    std::string_view text);
+Bytes EncodeMessage(std::string_view sender, std::span<const std::string> recipients, std::string_view text);
 Bytes EncodeLogins(Procedure procedure, std::string_view name);
 
 // The broadcast search: the 18-byte request (4, 3, X and Y low halves, 0,
@@ -139,8 +138,8 @@ Address DiscoveryDestination(uint16_t serviceClass, uint8_t waitFlag, uint8_t ki
 enum class ReplyKind { kAnswer, kError, kOther, kMalformed };
 struct Reply {
   ReplyKind kind = ReplyKind::kOther;
-  uint16_t code = 0;                    // for kError
-  std::span<const uint8_t> body;        // for kAnswer: from byte 4 on
+  uint16_t code = 0;              // for kError
+  std::span<const uint8_t> body;  // for kAnswer: from byte 4 on
 };
 // Type 2 is the answer, 1 and 3 an error whose code is at bytes 4-5, any other
 // type is not this request's reply. Too short for its type: kMalformed.
@@ -153,10 +152,8 @@ struct EnumerationResult {
   uint16_t type = 0;
   std::vector<std::string> names;  // type 5 only, at most 15
 };
-uint16_t DecodeEnumerateReply(std::span<const uint8_t> body, uint16_t& iteration,
-                              EnumerationResult& result);
-uint16_t DecodeNameOfAddressReply(std::span<const uint8_t> body, Address& address,
-                                  std::string& name);
+uint16_t DecodeEnumerateReply(std::span<const uint8_t> body, uint16_t& iteration, EnumerationResult& result);
+uint16_t DecodeNameOfAddressReply(std::span<const uint8_t> body, Address& address, std::string& name);
 struct LoginEntry {
   Address address{};
   uint32_t value = 0;

@@ -31,9 +31,9 @@ const char* NextToken(const char* text, const char* delimiters, TokenIterator& i
 
 // One option of ParseOptions' table.
 struct OptionEntry {
-  std::string_view name;      // at most 32 characters, compared ignoring case
-  bool found = false;         // set when the option occurs
-  size_t maxLength = 0;       // characters kept of the value
+  std::string_view name;         // at most 32 characters, compared ignoring case
+  bool found = false;            // set when the option occurs
+  size_t maxLength = 0;          // characters kept of the value
   std::string* value = nullptr;  // null when the option takes no value
 };
 

@@ -8,7 +8,7 @@ namespace zrun::vines {
 
 namespace {
 
-constexpr uint16_t kNotKnownService = 101;   // the login service lacks the request
+constexpr uint16_t kNotKnownService = 101;  // the login service lacks the request
 constexpr uint16_t kStreetTalkClass = 15;
 constexpr uint16_t kUserClass = 300;
 // Foreign datagrams on the shared socket are dropped; this many of them in a
@@ -45,8 +45,7 @@ uint16_t CheckName(const char* name) {
   return 0;
 }
 
-uint16_t StreetTalkClient::Transact(const Address& to, std::span<const uint8_t> request, uint16_t wait,
-                                    Bytes& reply) {
+uint16_t StreetTalkClient::Transact(const Address& to, std::span<const uint8_t> request, uint16_t wait, Bytes& reply) {
   reply.clear();
   if (uint16_t rc = ipc_.Send(to, request)) {
     ipc_.CloseSharedSocket();
@@ -150,16 +149,15 @@ uint16_t StreetTalkClient::CallWithRetry(bool continuation, VinesSession* sessio
     rc = request(*session);
     // 1017 here is the server no longer knowing the session: reopened once
     // like a transport failure.
-    if (rc != kReopenSession && rc != kReopenSessionToo && rc != kNoAnswer && rc != kNoSessionRecord)
-      return rc;
+    if (rc != kReopenSession && rc != kReopenSessionToo && rc != kNoAnswer && rc != kNoSessionRecord) return rc;
     CloseSession(*session);
     if (continuation) return kEnumerationBroken;
   }
   return rc;
 }
 
-uint16_t StreetTalkClient::Lookup(VinesSession* session, const char* name, uint16_t objectClass,
-                                  std::string& out, size_t& room) {
+uint16_t StreetTalkClient::Lookup(VinesSession* session, const char* name, uint16_t objectClass, std::string& out,
+                                  size_t& room) {
   if (uint16_t rc = CheckName(name)) return rc;
   std::string resolved;
   uint16_t rc = CallWithRetry(false, session, [&](VinesSession& s) {
@@ -174,9 +172,8 @@ uint16_t StreetTalkClient::Lookup(VinesSession* session, const char* name, uint1
   return rc;
 }
 
-uint16_t StreetTalkClient::Enumerate(VinesSession* session, const char* pattern, uint16_t objectClass,
-                                     uint16_t mode, const Selection& selection, uint16_t& iteration,
-                                     EnumerationResult& result) {
+uint16_t StreetTalkClient::Enumerate(VinesSession* session, const char* pattern, uint16_t objectClass, uint16_t mode,
+                                     const Selection& selection, uint16_t& iteration, EnumerationResult& result) {
   if (uint16_t rc = CheckName(pattern)) return rc;
   return CallWithRetry(iteration != 0, session, [&](VinesSession& s) {
     Bytes reply;
@@ -186,8 +183,7 @@ uint16_t StreetTalkClient::Enumerate(VinesSession* session, const char* pattern,
   });
 }
 
-uint16_t StreetTalkClient::NameOfAddress(VinesSession* session, const Address& address, std::string& out,
-                                         size_t room) {
+uint16_t StreetTalkClient::NameOfAddress(VinesSession* session, const Address& address, std::string& out, size_t room) {
   Address server = address;
   PointAtStreetTalk(server);
   std::string name;

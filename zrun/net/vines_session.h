@@ -29,13 +29,13 @@ class VinesIpc {
   virtual uint16_t Send(const Address& to, std::span<const uint8_t> message) = 0;
   // Receives one datagram of at most buffer.size() bytes. 156 when the waiting
   // message is larger, `needed` then holding its size.
-  virtual uint16_t Receive(std::span<uint8_t> buffer, uint16_t wait, size_t& received,
-                           Address& from, size_t& needed) = 0;
+  virtual uint16_t Receive(std::span<uint8_t> buffer, uint16_t wait, size_t& received, Address& from,
+                           size_t& needed) = 0;
   // Forgets the shared socket after a transport failure.
   virtual void CloseSharedSocket() = 0;
   // The broadcast search for a service (class, wait flag, kind, X, Y).
-  virtual uint16_t FindService(uint16_t serviceClass, uint8_t waitFlag, uint8_t kind, uint32_t x,
-                               uint32_t y, Address& found) = 0;
+  virtual uint16_t FindService(uint16_t serviceClass, uint8_t waitFlag, uint8_t kind, uint32_t x, uint32_t y,
+                               Address& found) = 0;
   // The BIOS time of day in ticks since midnight (it wraps at midnight).
   virtual uint32_t TicksOfDay() = 0;
 };
@@ -71,8 +71,7 @@ class StreetTalkClient {
   uint16_t CallWithRetry(bool continuation, VinesSession* session,
                          const std::function<uint16_t(VinesSession&)>& request);
 
-  uint16_t Lookup(VinesSession* session, const char* name, uint16_t objectClass, std::string& out,
-                  size_t& room);
+  uint16_t Lookup(VinesSession* session, const char* name, uint16_t objectClass, std::string& out, size_t& room);
   uint16_t LookupItem(VinesSession* s, const char* name, std::string& out, size_t& room) {
     return Lookup(s, name, 300, out, room);
   }

@@ -108,8 +108,8 @@ std::optional<NlsError> CatalogueReader::Load(CatalogueSource& source, int messa
 }
 
 std::optional<std::string> CatalogueReader::Lookup(CatalogueSource& source, uint32_t key) const {
-  auto it = std::lower_bound(index_.begin(), index_.end(), key,
-                             [](const NlsIndexEntry& e, uint32_t k) { return e.key < k; });
+  auto it =
+      std::lower_bound(index_.begin(), index_.end(), key, [](const NlsIndexEntry& e, uint32_t k) { return e.key < k; });
   if (it == index_.end() || it->key != key) return std::nullopt;
   if (mode_ == kNlsLoadAllMode) return texts_[it->position];
   std::string text(it->length, '\0');

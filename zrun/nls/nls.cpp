@@ -125,8 +125,8 @@ uint32_t NlsChecksum(std::string_view text) {
   return sum + uint32_t(text.size());
 }
 
-int NlsOpen(const std::string& programPath, const std::string& productCode, int messageSet,
-            int fileKind, int loadMode) {
+int NlsOpen(const std::string& programPath, const std::string& productCode, int messageSet, int fileKind,
+            int loadMode) {
   CatalogueState& state = State();
   NlsClose();
   if (dos::GetCountryInfo(state.country) != dos::kOk) {

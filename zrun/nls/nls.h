@@ -39,8 +39,7 @@ inline constexpr int kNlsKindRsl = 3;  // any other value too
 // Opens the catalogue for the tool: `programPath` is the tool's own DOS path
 // (argv[0]), `productCode` "TAVD", `messageSet` the tool's set. Returns 1 on
 // success, 0 on failure (the error is kept for NlsReportError).
-int NlsOpen(const std::string& programPath, const std::string& productCode, int messageSet,
-            int fileKind, int loadMode);
+int NlsOpen(const std::string& programPath, const std::string& productCode, int messageSet, int fileKind, int loadMode);
 
 // The translation of an English text, or the text itself when there is no
 // catalogue or no entry.

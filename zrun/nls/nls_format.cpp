@@ -29,21 +29,25 @@ struct Conversion {
   ArgClass Class() const {
     switch (conversion) {
       case 's': return ArgClass::kText;
-      case 'f': case 'e': case 'E': case 'g': case 'G': return ArgClass::kReal;
+      case 'f':
+      case 'e':
+      case 'E':
+      case 'g':
+      case 'G': return ArgClass::kReal;
       default: return isLong ? ArgClass::kLong : ArgClass::kWord;
     }
   }
 };
 
 struct Chunk {
-  std::string literal;          // used when !conversion
+  std::string literal;  // used when !conversion
   std::optional<Conversion> conversion;
 };
 
 struct ParsedFormat {
   std::vector<Chunk> chunks;
-  bool hasCountConversion = false;    // "%n"
-  bool hasUnusableConversion = false; // '*' width or an unknown conversion
+  bool hasCountConversion = false;     // "%n"
+  bool hasUnusableConversion = false;  // '*' width or an unknown conversion
   bool hasPlaceholders = false;
   // Number -> class; a number used with two classes makes the format unusable.
   std::map<int, ArgClass> arguments;
@@ -52,11 +56,21 @@ struct ParsedFormat {
 
 bool IsConversionChar(char c) {
   switch (c) {
-    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c':
-    case 's': case 'f': case 'e': case 'E': case 'g': case 'G': case 'n':
-      return true;
-    default:
-      return false;
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
+    case 'c':
+    case 's':
+    case 'f':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'n': return true;
+    default: return false;
   }
 }
 

@@ -37,9 +37,7 @@ int CopyDefault(const char* defaultValue, std::span<char> buffer) {
   return int(n);
 }
 
-bool HasDirectory(const std::string& name) {
-  return name.find_first_of(":\\/") != std::string::npos;
-}
+bool HasDirectory(const std::string& name) { return name.find_first_of(":\\/") != std::string::npos; }
 
 std::string BackupName(const std::string& path) {
   size_t slash = path.find_last_of(":\\/");
@@ -173,8 +171,8 @@ void ScanFileLines(const std::string& path, OnLine&& onLine) {
 
 }  // namespace
 
-int ReadProfileStringFromText(std::string_view text, const char* section, const char* key,
-                              const char* defaultValue, std::span<char> buffer) {
+int ReadProfileStringFromText(std::string_view text, const char* section, const char* key, const char* defaultValue,
+                              std::span<char> buffer) {
   if (buffer.empty()) return 0;
   ProfileReader reader(section, key, buffer);
   DosTextLines lines(text);
@@ -184,8 +182,8 @@ int ReadProfileStringFromText(std::string_view text, const char* section, const 
   return reader.Finish(defaultValue);
 }
 
-int ReadProfileString(const char* section, const char* key, const char* defaultValue,
-                      std::span<char> buffer, const char* fileName) {
+int ReadProfileString(const char* section, const char* key, const char* defaultValue, std::span<char> buffer,
+                      const char* fileName) {
   if (buffer.empty()) return 0;
   ProfileReader reader(section, key, buffer);
   if (fileName) {
@@ -196,13 +194,11 @@ int ReadProfileString(const char* section, const char* key, const char* defaultV
   return reader.Finish(defaultValue);
 }
 
-int ReadWinIniString(const char* section, const char* key, const char* defaultValue,
-                     std::span<char> buffer) {
+int ReadWinIniString(const char* section, const char* key, const char* defaultValue, std::span<char> buffer) {
   return ReadProfileString(section, key, defaultValue, buffer, "WIN.INI");
 }
 
-std::string RewriteProfileText(std::string_view text, std::string_view section, const char* key,
-                               const char* value) {
+std::string RewriteProfileText(std::string_view text, std::string_view section, const char* key, const char* value) {
   std::string out;
   out.reserve(text.size() + 64);
   auto emit = [&out](std::string_view line) {

@@ -30,10 +30,9 @@ namespace zrun {
 // bytes placed including the zero bytes (never 0 when the buffer has room).
 // The file is looked for in the current directory, then along PATH, unless the
 // name holds a drive or directory.
-int ReadProfileString(const char* section, const char* key, const char* defaultValue,
-                      std::span<char> buffer, const char* fileName);
-int ReadWinIniString(const char* section, const char* key, const char* defaultValue,
-                     std::span<char> buffer);
+int ReadProfileString(const char* section, const char* key, const char* defaultValue, std::span<char> buffer,
+                      const char* fileName);
+int ReadWinIniString(const char* section, const char* key, const char* defaultValue, std::span<char> buffer);
 
 // Sets `key` of `section` to `value` in an existing file: a null value deletes
 // the key, a null key deletes the section's entries and header (its comment
@@ -48,11 +47,10 @@ int WriteWinIniString(const char* section, const char* key, const char* value);
 // ---- The same rules over text already in memory --------------------------
 
 // `text` is the file's bytes (CR LF or LF line ends; 1Ah ends the text).
-int ReadProfileStringFromText(std::string_view text, const char* section, const char* key,
-                              const char* defaultValue, std::span<char> buffer);
+int ReadProfileStringFromText(std::string_view text, const char* section, const char* key, const char* defaultValue,
+                              std::span<char> buffer);
 // The file's new contents (CR LF line ends) after the write described above.
-std::string RewriteProfileText(std::string_view text, std::string_view section, const char* key,
-                               const char* value);
+std::string RewriteProfileText(std::string_view text, std::string_view section, const char* key, const char* value);
 
 // The DOS path of a file found as the reader finds it, or nothing.
 std::optional<std::string> FindOnSearchPath(const std::string& fileName);

@@ -206,8 +206,8 @@ class Evaluator {
 
 void SetQualifierValues(int16_t network, int16_t stations, int16_t hardware, int16_t groups, int16_t users,
                         int16_t file, int16_t dir, int16_t context) {
-  const int16_t values[8] = {network, stations, hardware, groups, users, file, dir,
-                             NETTYPE() == kNetWareDirectory ? context : int16_t(-1)};
+  const int16_t values[8] = {network, stations, hardware, groups,
+                             users,   file,     dir,      NETTYPE() == kNetWareDirectory ? context : int16_t(-1)};
   for (int i = 0; i < 8; ++i) g_variables[i].value = values[i];
 }
 
@@ -250,8 +250,7 @@ const char* QualifierErrorMessage(int code) {
     case kQualifierMissingVariable:
       return "The Evaluation Expression is missing a variable.  Please check the expression for all of the "
              "valid variables.";
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

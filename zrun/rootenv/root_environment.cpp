@@ -21,9 +21,7 @@ class McbRecord {
 
  private:
   uint32_t Linear() const { return uint32_t(seg_) << 4; }
-  uint16_t Word(uint32_t off) const {
-    return uint16_t(memory_[Linear() + off] | (memory_[Linear() + off + 1] << 8));
-  }
+  uint16_t Word(uint32_t off) const { return uint16_t(memory_[Linear() + off] | (memory_[Linear() + off + 1] << 8)); }
   std::span<const uint8_t> memory_;
   uint16_t seg_;
 };
@@ -57,8 +55,7 @@ int LocateRootEnvironmentIn(std::span<const uint8_t> memory, uint16_t pspSegment
     if (type == 'Z') return -1;
     if (mcb.Owner() != 0) {
       const uint32_t data = uint32_t(mcb.DataSegment()) << 4;
-      const uint16_t ownerEnvironment =
-          ReadWordAt(memory, (uint32_t(mcb.Owner()) << 4) + kPspEnvironmentOffset);
+      const uint16_t ownerEnvironment = ReadWordAt(memory, (uint32_t(mcb.Owner()) << 4) + kPspEnvironmentOffset);
       if (data + kCompareBytes <= memory.size() && std::memcmp(memory.data() + data, own, kCompareBytes) == 0 &&
           ownerEnvironment == mcb.DataSegment()) {
         found.address = data;

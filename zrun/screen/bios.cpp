@@ -22,8 +22,7 @@ uint8_t Clamp(int v, int low, int high) { return uint8_t(v < low ? low : v > hig
 void Scroll(uint8_t function, int lines, uint8_t attribute, int top, int left, int bottom, int right) {
   const uint16_t ax = uint16_t((function << 8) | Clamp(lines, 0, kScreenRows));
   const uint16_t cx = uint16_t((Clamp(top - 1, 0, kScreenRows - 1) << 8) | Clamp(left - 1, 0, kScreenColumns - 1));
-  const uint16_t dx =
-      uint16_t((Clamp(bottom - 1, 0, kScreenRows - 1) << 8) | Clamp(right - 1, 0, kScreenColumns - 1));
+  const uint16_t dx = uint16_t((Clamp(bottom - 1, 0, kScreenRows - 1) << 8) | Clamp(right - 1, 0, kScreenColumns - 1));
   Video(ax, uint16_t(attribute << 8), cx, dx);
 }
 
@@ -53,8 +52,7 @@ void ShowCursor() { Video(0x0100, 0, VideoMode() == 7 ? 0x0C0D : 0x0607); }
 
 uint8_t ReadScreenAttribute(int row, int column) {
   const zdos::Regs saved = Video(0x0300, 0);  // DH, DL: the cursor on page 0
-  Video(0x0200, 0, 0,
-        uint16_t((Clamp(row - 1, 0, kScreenRows - 1) << 8) | Clamp(column - 1, 0, kScreenColumns - 1)));
+  Video(0x0200, 0, 0, uint16_t((Clamp(row - 1, 0, kScreenRows - 1) << 8) | Clamp(column - 1, 0, kScreenColumns - 1)));
   const uint8_t attribute = Video(0x0800, 0).ah();
   Video(0x0200, 0, 0, saved.dx);
   return attribute;

@@ -72,10 +72,8 @@ class InputField {
     for (size_t i = 0; i < allowed_.size(); ++i) {
       if (allowed_[i] != letter) continue;
       const int row = kFirstOptionRow + int(i);
-      if (selected)
-        SetTextAttributes(row, kOptionFirstColumn, colors.inputFg, colors.inputBg, kOptionWidth);
-      else
-        SetTextAttributes(row, kOptionFirstColumn, colors.windowFg, colors.windowBg, kOptionWidth);
+      if (selected) SetTextAttributes(row, kOptionFirstColumn, colors.inputFg, colors.inputBg, kOptionWidth);
+      else SetTextAttributes(row, kOptionFirstColumn, colors.windowFg, colors.windowBg, kOptionWidth);
     }
   }
 
@@ -111,20 +109,16 @@ class InputField {
       return;
     }
     text_ += c;
-    if (echo_)
-      WriteText(row_, column_, text_);
-    else
-      WriteText(row_, column_ + int(text_.size()) - 1, "*");
+    if (echo_) WriteText(row_, column_, text_);
+    else WriteText(row_, column_ + int(text_.size()) - 1, "*");
     if (OptionMode()) MarkOption(c, true);
   }
 
   // A left click on an option line: that option's letter is toggled.
   void ClickOption(int row) {
     const char letter = char(ScreenCharAt(row, kOptionLetterColumn));
-    if (text_.find(letter) != std::string::npos)
-      RemoveLetter(letter);
-    else
-      Type(static_cast<unsigned char>(letter));
+    if (text_.find(letter) != std::string::npos) RemoveLetter(letter);
+    else Type(static_cast<unsigned char>(letter));
   }
 
   const std::string& Text() const { return text_; }
@@ -138,8 +132,8 @@ class InputField {
 
 }  // namespace
 
-std::optional<std::string> ReadInputField(int row, int column, int maxLength, bool echo,
-                                          std::string_view allowed, bool mouse) {
+std::optional<std::string> ReadInputField(int row, int column, int maxLength, bool echo, std::string_view allowed,
+                                          bool mouse) {
   ScreenHooks& hooks = ProgramHooks();
   InputField field(row, column, maxLength, echo, allowed);
   SetCursorPosition(row, column);
@@ -171,8 +165,7 @@ std::optional<std::string> ReadInputField(int row, int column, int maxLength, bo
       }
     }
     switch (key) {
-      case 0:
-        break;
+      case 0: break;
       case kKeyEsc:
         result.reset();
         done = true;
@@ -186,16 +179,12 @@ std::optional<std::string> ReadInputField(int row, int column, int maxLength, bo
         if (mouse) ShowMouseCursor(true);
         break;
       case kKeyBackspace:
-      case kKeyLeft:
-        field.RemoveLast();
-        break;
+      case kKeyLeft: field.RemoveLast(); break;
       case kKeyEnter:
         result = field.Text();
         done = true;
         break;
-      default:
-        field.Type(key);
-        break;
+      default: field.Type(key); break;
     }
     if (mouse) WaitForButtonsReleased();
   }

@@ -37,14 +37,14 @@ inline constexpr int kKeyPgDn = 336;
 
 // The eleven colours of a tool, in memory order.
 struct ColorScheme {
-  int16_t inputFg = 7;    // input / highlight (selected option lines)
+  int16_t inputFg = 7;  // input / highlight (selected option lines)
   int16_t inputBg = 0;
   int16_t shadowFg = 8;
-  int16_t windowFg = 0;   // boxes, normal option lines
+  int16_t windowFg = 0;  // boxes, normal option lines
   int16_t windowBg = 7;
   int16_t deskFg = 7;
-  int16_t deskBg = 0;     // also the shadow background
-  int16_t headerFg = 0;   // top frame, bottom status row, "Please Wait"
+  int16_t deskBg = 0;    // also the shadow background
+  int16_t headerFg = 0;  // top frame, bottom status row, "Please Wait"
   int16_t headerBg = 7;
   int16_t messageFg = 7;  // message line (row 24)
   int16_t messageBg = 0;
@@ -86,11 +86,11 @@ struct ClickZone {
 // What the program that links the library supplies. A tool sets the members
 // it has; the rest stay empty and are not called.
 struct ScreenHooks {
-  bool clockOn = false;                // call updateClock while waiting for keys
+  bool clockOn = false;  // call updateClock while waiting for keys
   std::function<void()> updateClock;
-  std::function<void()> showHelp;      // F1 in ReadInputField
-  ColorScheme colors;                  // the program's colours
-  ClickZone enterZone;                 // set before each dialog
+  std::function<void()> showHelp;  // F1 in ReadInputField
+  ColorScheme colors;              // the program's colours
+  ClickZone enterZone;             // set before each dialog
 };
 ScreenHooks& ProgramHooks();
 
@@ -157,7 +157,7 @@ void PauseMilliseconds(int milliseconds);
 // `allowed` (option i shown on row 10 + i, columns 19-61, letter in column 20).
 // Without echo a '*' stands for each character. Returns the entered text, or
 // nullopt when the user pressed Esc or the right mouse button.
-std::optional<std::string> ReadInputField(int row, int column, int maxLength, bool echo,
-                                          std::string_view allowed, bool mouse);
+std::optional<std::string> ReadInputField(int row, int column, int maxLength, bool echo, std::string_view allowed,
+                                          bool mouse);
 
 }  // namespace zrun

@@ -10,13 +10,9 @@ namespace {
 constexpr uint16_t kVideoModeByte = 0x0049;  // in the BIOS data area
 constexpr uint16_t kCrtStatusPort = 0x3DA;
 
-bool OnScreen(int row, int column) {
-  return row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns;
-}
+bool OnScreen(int row, int column) { return row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns; }
 
-bool MonochromeMode() {
-  return zdos::MachineImage::Current().ReadByte(zdos::kBiosDataSegment, kVideoModeByte) == 7;
-}
+bool MonochromeMode() { return zdos::MachineImage::Current().ReadByte(zdos::kBiosDataSegment, kVideoModeByte) == 7; }
 
 uint8_t* Cell(int row, int column) {
   const uint16_t segment = MonochromeMode() ? zdos::kMonoVideoSegment : zdos::kColourVideoSegment;

@@ -71,10 +71,8 @@ size_t ReadText(Read&& read, uint8_t* buffer, size_t capacity) {
   // The last line gets a line feed; when the buffer is full the last
   // character has to make room for it.
   if (length > 0 && buffer[length - 1] != '\n') {
-    if (length < capacity)
-      buffer[length++] = '\n';
-    else
-      buffer[length - 1] = '\n';
+    if (length < capacity) buffer[length++] = '\n';
+    else buffer[length - 1] = '\n';
   }
   return length;
 }
@@ -98,8 +96,7 @@ class Viewer {
     DosBlock buffer;
     const bool haveBuffer = AllocateTextBuffer(buffer);
     dos::File file;
-    const bool opened =
-        !fileName || file.Open(*fileName, dos::OpenMode::kRead, dos::Translation::kText) == dos::kOk;
+    const bool opened = !fileName || file.Open(*fileName, dos::OpenMode::kRead, dos::Translation::kText) == dos::kOk;
     ShowWaitBox();
     if (opened && haveBuffer) {
       text_ = buffer.Data();
@@ -192,10 +189,8 @@ class Viewer {
     WriteText(l.top + 1, titleColumn, l.title);
     const bool earlier = edition_ != ViewerEdition::kCurrent;
     std::string keys;
-    if (help_)
-      keys = NlsText(earlier ? "Enter  Pgup  PgDn  Home  End" : "Enter Pgup PgDn Home End");
-    else
-      keys = NlsText(earlier ? "Esc=Cancel  PgUp  PgDn  Home  End" : "Esc=Cancel PgUp PgDn Home End");
+    if (help_) keys = NlsText(earlier ? "Enter  Pgup  PgDn  Home  End" : "Enter Pgup PgDn Home End");
+    else keys = NlsText(earlier ? "Esc=Cancel  PgUp  PgDn  Home  End" : "Esc=Cancel PgUp PgDn Home End");
     WriteText(l.bottom - 1, l.left + 2, keys);
   }
 
@@ -285,7 +280,8 @@ class Viewer {
 
   void DrawMarkers() {
     const int column = layout_.right;
-    for (int row = layout_.top + 4; row <= layout_.bottom - 4; ++row) WriteText(row, column, std::string(1, char(kMarkerTrack)));
+    for (int row = layout_.top + 4; row <= layout_.bottom - 4; ++row)
+      WriteText(row, column, std::string(1, char(kMarkerTrack)));
     WriteText(layout_.top + 3, column, std::string(1, char(TextAbove() ? kMarkerUp : kMarkerBlock)));
     WriteText(layout_.bottom - 3, column, std::string(1, char(TextBelow() ? kMarkerDown : kMarkerBlock)));
   }
@@ -306,18 +302,15 @@ size_t RenderViewerLine(const unsigned char* text, size_t length, size_t start, 
   line.clear();
   size_t at = start;
   while (at < length && text[at] != '\n' && line.size() < kViewerLineWidth) {
-    if (text[at] == '\t')
-      line.append(std::min<size_t>(8, kViewerLineWidth - line.size()), ' ');
-    else
-      line += char(text[at]);
+    if (text[at] == '\t') line.append(std::min<size_t>(8, kViewerLineWidth - line.size()), ' ');
+    else line += char(text[at]);
     ++at;
   }
   if (at < length && text[at] == '\n') ++at;
   return at;
 }
 
-void ViewTextFile(const std::string& file, const ViewerLayout& layout, const ViewerHelp* help,
-                  ViewerEdition edition) {
+void ViewTextFile(const std::string& file, const ViewerLayout& layout, const ViewerHelp* help, ViewerEdition edition) {
   Viewer viewer(layout, help, edition);
   viewer.Run(&file, {});
 }

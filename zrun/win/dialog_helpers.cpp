@@ -97,14 +97,10 @@ win::BOOL DefaultDialogProc(win::HINSTANCE instance, win::HWND dialog, win::UINT
                             win::LPARAM lParam) {
   using namespace win;
   switch (message) {
-    case WM_INITDIALOG:
-      CenterDialog(dialog, 0);
-      return TRUE;
+    case WM_INITDIALOG: CenterDialog(dialog, 0); return TRUE;
     case WM_CTLCOLOR:
       return win::BOOL(DialogCtlColor(instance, dialog, wParam, HIWORD(DWORD(lParam)), LOWORD(DWORD(lParam))));
-    case WM_CLOSE:
-      EndDialog(dialog, IDCANCEL);
-      return TRUE;
+    case WM_CLOSE: EndDialog(dialog, IDCANCEL); return TRUE;
     default:
       // Everything else gets the dialog manager's own handling.
       return FALSE;

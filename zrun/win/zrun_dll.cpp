@@ -90,7 +90,7 @@ const win::ExportEntry kExports[] = {
 }  // namespace
 
 extern "C" const win::ModuleDefinition* ZwinModuleDefinition() {
-  static const win::ModuleDefinition definition{
-      "ZRUN", kExports, sizeof kExports / sizeof kExports[0], &LibMain, &Wep, ZavelResources_ZRUN()};
+  static const win::ModuleDefinition definition{"ZRUN",   kExports, sizeof kExports / sizeof kExports[0],
+                                                &LibMain, &Wep,     ZavelResources_ZRUN()};
   return &definition;
 }

@@ -67,7 +67,7 @@ TEST(TableFileNames, FromBaseAndNumber) {
       {"X", 1295, "B", "X_____ZZ.B"},
       {"F:ABCDEF", 1, "B", "F:ABCDEF01.B"},
       {"C:\\DATA\\INVENTO", 1, "B", nullptr},  // a name of 7 characters
-      {"X", 1296, "B", nullptr},                // past "ZZ"
+      {"X", 1296, "B", nullptr},               // past "ZZ"
       {"X", -2, "B", nullptr},
       {"C:\\DATA\\", 1, "B", nullptr},  // no name
   };

@@ -45,7 +45,8 @@ Host Resource Name = SYS
 [object CN=LONG_VOL.O=ACME]
 class = Volume
 Host Server = CN=SERVER1.O=ACME
-Host Resource Name = )" + std::string(100, 'V') + R"(
+Host Resource Name = )" +
+         std::string(100, 'V') + R"(
 [object CN=DATAMAP.OU=SALES.O=ACME]
 class = Directory Map
 Path = CN=SERVER1_SYS.O=ACME:APPS\WP
@@ -60,7 +61,8 @@ class = Directory Map
 Path = CN=NOHOST_SYS.O=ACME:APPS
 [object CN=LONGMAP.OU=SALES.O=ACME]
 class = Directory Map
-Path = CN=LONG_VOL.O=ACME:)" + std::string(30, 'P') + R"(
+Path = CN=LONG_VOL.O=ACME:)" +
+         std::string(30, 'P') + R"(
 [object CN=NOPATH.OU=SALES.O=ACME]
 class = Directory Map
 [station WS1]
@@ -90,11 +92,11 @@ TEST(DirectoryMapTest, Resolves) {
     const char* resource;
     const char* want;
   } cases[] = {
-      {"@DATAMAP", "SERVER1/SYS:\\APPS\\WP"},              // in the user's context
+      {"@DATAMAP", "SERVER1/SYS:\\APPS\\WP"},  // in the user's context
       {"@CN=DATAMAP", "SERVER1/SYS:\\APPS\\WP"},
-      {"@DATAMAP.SALES.ACME", "SERVER1/SYS:\\APPS\\WP"},   // from the root
-      {"@ROOTMAP", "SERVER1/SYS:"},                        // an empty path: no '\'
-      {"@SLASHMAP.ACME", "SERVER1/SYS:\\PUBLIC"},          // no second '\'
+      {"@DATAMAP.SALES.ACME", "SERVER1/SYS:\\APPS\\WP"},  // from the root
+      {"@ROOTMAP", "SERVER1/SYS:"},                       // an empty path: no '\'
+      {"@SLASHMAP.ACME", "SERVER1/SYS:\\PUBLIC"},         // no second '\'
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ResolveDirectoryMap(c.resource, 128), c.want) << c.resource;

@@ -35,15 +35,19 @@ TEST(RootEdits, DeleteTable) {
     int result;
     std::string after;  // the block's first bytes afterwards; the bytes after the list keep theirs
   } cases[] = {
-      {"A=1\0B=2\0C=3\0\0"s, "a", 0, "B=2\0C=3\0\0=3\0\0##"s},  // first: the rest moves down
+      {"A=1\0B=2\0C=3\0\0"s, "a", 0, "B=2\0C=3\0\0=3\0\0##"s},    // first: the rest moves down
       {"A=1\0B=2\0C=3\0\0"s, " B ", 0, "A=1\0C=3\0\0=3\0\0##"s},  // middle
-      {"A=1\0B=2\0C=3\0\0"s, "C", 0, "A=1\0B=2\0\0\0" "3\0\0##"s},  // last: two NULs at its start
-      {"ONLY=1\0\0"s, "only", 0, "\0\0LY=1\0\0##"s},                // only: the list is empty
-      {"A=1\0B=2\0\0"s, "AB", -1, "A=1\0B=2\0\0##"s},                // not found: untouched
-      {"\0\0"s, "A", -1, "\0\0##"s},                                  // empty block
-      {" a =1\0B=2\0\0"s, "A", 0, "B=2\0\0\0B=2\0\0##"s},            // the entry's name is trimmed too
+      {"A=1\0B=2\0C=3\0\0"s, "C", 0,
+       "A=1\0B=2\0\0\0"
+       "3\0\0##"s},                                        // last: two NULs at its start
+      {"ONLY=1\0\0"s, "only", 0, "\0\0LY=1\0\0##"s},       // only: the list is empty
+      {"A=1\0B=2\0\0"s, "AB", -1, "A=1\0B=2\0\0##"s},      // not found: untouched
+      {"\0\0"s, "A", -1, "\0\0##"s},                       // empty block
+      {" a =1\0B=2\0\0"s, "A", 0, "B=2\0\0\0B=2\0\0##"s},  // the entry's name is trimmed too
       // Every entry of the name goes, so that none is found in its place.
-      {"A=1\0B=2\0a=3\0\0"s, "A", 0, "B=2\0\0\0" "3\0\0=3\0\0##"s},
+      {"A=1\0B=2\0a=3\0\0"s, "A", 0,
+       "B=2\0\0\0"
+       "3\0\0=3\0\0##"s},
       // A list that runs to the block's end without its NULs ends properly.
       {"A=1\0B=2\0C=33"s, "a", 0, "B=2\0C=33##\0\0##"s},
   };

@@ -93,12 +93,11 @@ TEST(LinkSession, InsertAndDeleteAcrossPrograms) {
   ASSERT_FALSE(r.timedOut);
   // The tool on G: is found along the search path, which holds G:. once;
   // after DEL the path is as it was, and the tool is gone.
-  EXPECT_EQ(r.OutLines(), (std::vector<std::string>{
-                              "COMSPEC=C:\\COMMAND.COM", "PROMPT=$P$G", "PATH=C:\\DOS;F:\\PUBLIC;G:.",
-                              "PROGRAM=G:\\PUBLIC\\TOOL.EXE",
-                              "COMSPEC=C:\\COMMAND.COM", "PROMPT=$P$G", "PATH=C:\\DOS;F:\\PUBLIC",
-                              "PROGRAM=C:\\PROBE.EXE",
-                              std::string("ERROR(link) : 016-") + link_test::kTranslation, "SECOND DEL 16"}))
+  EXPECT_EQ(r.OutLines(),
+            (std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM", "PROMPT=$P$G", "PATH=C:\\DOS;F:\\PUBLIC;G:.",
+                                      "PROGRAM=G:\\PUBLIC\\TOOL.EXE", "COMSPEC=C:\\COMMAND.COM", "PROMPT=$P$G",
+                                      "PATH=C:\\DOS;F:\\PUBLIC", "PROGRAM=C:\\PROBE.EXE",
+                                      std::string("ERROR(link) : 016-") + link_test::kTranslation, "SECOND DEL 16"}))
       << r.out;
   EXPECT_NE(r.err.find("Bad command or file name"), std::string::npos) << r.err;
   EXPECT_EQ(Redirections(ws).find("G:"), std::string::npos) << Redirections(ws);
@@ -130,8 +129,7 @@ TEST(LinkSession, FailedLinkKeepsTheOldOne) {
                                           "IF ERRORLEVEL 1 ECHO NO TOOL\n"
                                           "ECHO DONE\n");
   EXPECT_EQ(r.OutLines(), (std::vector<std::string>{"ERROR(link) : 012-Link unsuccessful", "NEW LINK FAILED",
-                                                   "ERROR(link) : 012-Link unsuccessful", "NEW LINK FAILED",
-                                                   "DONE"}))
+                                                    "ERROR(link) : 012-Link unsuccessful", "NEW LINK FAILED", "DONE"}))
       << r.out;
   EXPECT_EQ(Redirections(ws), "G: 4 0 \\\\FS1\\SYS\n");
 }
@@ -177,8 +175,8 @@ TEST(LinkSession, LongPathIsNeverCut) {
                                           "IF ERRORLEVEL 14 ECHO PATH UNCHANGED\n"
                                           "F:\\PUBLIC\\LINK.EXE DEL G:\n"
                                           "C:\\PROBE.EXE rootget PATH\n");
-  EXPECT_EQ(r.OutLines(), (std::vector<std::string>{"ERROR(link) : 014-Unable to modify DOS PATH",
-                                                    "PATH UNCHANGED", "PATH=" + longPath}))
+  EXPECT_EQ(r.OutLines(), (std::vector<std::string>{"ERROR(link) : 014-Unable to modify DOS PATH", "PATH UNCHANGED",
+                                                    "PATH=" + longPath}))
       << r.out;
 }
 
@@ -295,12 +293,10 @@ TEST(LinkNetworks, NetWareStation) {
                                           "C:\\PROBE.EXE rootget PATH\n"
                                           "F:\\PUBLIC\\LINK.EXE DEL G:\n"
                                           "IF ERRORLEVEL 16 ECHO NOTHING TO DELETE\n");
-  EXPECT_EQ(r.OutLines(), (std::vector<std::string>{"PATH=C:\\DOS;F:\\PUBLIC;G:.",
-                                                    "ERROR(link) : 012-Link unsuccessful", "FS2 REFUSED",
-                                                    "ERROR(link) : 012-Link unsuccessful", "LOCAL DISK KEPT",
-                                                    "PATH=C:\\DOS;F:\\PUBLIC",
-                                                    std::string("ERROR(link) : 016-") + link_test::kTranslation,
-                                                    "NOTHING TO DELETE"}))
+  EXPECT_EQ(r.OutLines(), (std::vector<std::string>{
+                              "PATH=C:\\DOS;F:\\PUBLIC;G:.", "ERROR(link) : 012-Link unsuccessful", "FS2 REFUSED",
+                              "ERROR(link) : 012-Link unsuccessful", "LOCAL DISK KEPT", "PATH=C:\\DOS;F:\\PUBLIC",
+                              std::string("ERROR(link) : 016-") + link_test::kTranslation, "NOTHING TO DELETE"}))
       << r.out << r.err;
 }
 

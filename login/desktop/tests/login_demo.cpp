@@ -102,8 +102,9 @@ int main(int argc, char** argv) {
   if (command == "servers" && args.size() > 2) {
     login::ServerList list;
     for (int i = std::atoi(args[2].c_str()); i >= 1; --i) list.Insert((i < 10 ? "fs0" : "fs") + std::to_string(i));
-    const std::optional<std::string> picked = login::SelectServerDialog(
-        list, args.size() > 3 ? args[3] : "", 7, 40, 16, c.inputFg, c.inputBg, c.deskFg, c.deskBg, c.shadowFg, c.windowBg);
+    const std::optional<std::string> picked =
+        login::SelectServerDialog(list, args.size() > 3 ? args[3] : "", 7, 40, 16, c.inputFg, c.inputBg, c.deskFg,
+                                  c.deskBg, c.shadowFg, c.windowBg);
     dos::WriteConsole("picked=[" + picked.value_or("none") + "]\r\n");
     return 0;
   }

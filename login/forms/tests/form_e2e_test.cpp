@@ -87,8 +87,8 @@ TEST_F(FormSession, EditingKeys) {
 
 TEST_F(FormSession, ScrollMarksShowHiddenText) {
   // The field is at row 11, columns 22-41.
-  const auto r = Run({"field", "20", "48", std::string(30, 'a') + ""},
-                     "{snap home}{End}{snap end}{Home}{snap again}{Enter}");
+  const auto r =
+      Run({"field", "20", "48", std::string(30, 'a') + ""}, "{snap home}{End}{snap end}{Home}{snap again}{Enter}");
   EXPECT_EQ(Result(r), "result=1 text=[" + std::string(30, 'a') + "]");
   const zdos_test::Screen home = Snap(snaps_, "home");
   EXPECT_EQ(CellsAt(home, 11, 21, 1), U" ");

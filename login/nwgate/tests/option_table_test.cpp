@@ -59,7 +59,9 @@ TEST(NwgateOptions, SwitchesAndLoginNames) {
       {{"-B:600"}, 0, 32760, ""},
       {{"-B:99999999999999999999"}, 0, 32760, ""},
       {{"-C", "-I", "-T", "-P", "-S", "-H"},
-       kNgNoBackground | kNgIntlDate | kNgNoClock | kNgSelectIfDown | kNgAlwaysSelect | kNgHighlightDefault, 300, ""},
+       kNgNoBackground | kNgIntlDate | kNgNoClock | kNgSelectIfDown | kNgAlwaysSelect | kNgHighlightDefault,
+       300,
+       ""},
       {{"-$", "-4", "-e", "-D", "-D:anything"}, kNgShowLoginOutput | kNgNetWare4 | kNgBinderyMode, 300, ""},
       {{"-?"}, kNgUsage, 300, ""},
       {{"MARY-ANN"}, 0, 300, "MARY-ANN"},  // a '-' inside a word starts no switch
@@ -102,9 +104,17 @@ TEST(NwgateOptions, ErrorsNameTheArgument) {
 TEST(OptionTable, EscapesRequiredRowsHelpAndLongWords) {
   std::string seenValue;
   std::vector<OptionRow> table = {
-      {"NAME", true, false, [&](std::string_view v) { seenValue = std::string(v); return 0; }},
+      {"NAME", true, false,
+       [&](std::string_view v) {
+         seenValue = std::string(v);
+         return 0;
+       }},
       {"?", false, false, nullptr},
-      {"!", false, false, [&](std::string_view v) { seenValue = std::string(v); return 0; }},
+      {"!", false, false,
+       [&](std::string_view v) {
+         seenValue = std::string(v);
+         return 0;
+       }},
   };
   OptionError kind{};
   std::string text;

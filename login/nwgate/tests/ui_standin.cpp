@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
   std::string log;
   dos::ReadFile("C:\\UI.LOG", log);
   log += "attempt=" + std::to_string(block.FailedAttempts()) + " max=" + std::to_string(block.MaxAttempts()) +
-         " flags=" + std::to_string(block.Flags()) + " blank=" + std::to_string(block.BlankSeconds()) +
-         " name=[" + block.LoginName() + "] password=[" + block.Password() + "] output=[" + output + "]\r\n";
+         " flags=" + std::to_string(block.Flags()) + " blank=" + std::to_string(block.BlankSeconds()) + " name=[" +
+         block.LoginName() + "] password=[" + block.Password() + "] output=[" + output + "]\r\n";
   dos::ReplaceFile("C:\\UI.LOG", log);
 
   std::string script;

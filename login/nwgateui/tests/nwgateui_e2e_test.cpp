@@ -121,7 +121,8 @@ TEST_F(NetWareLogin, AttemptLimitFromThePatchedExecutable) {
   ::chmod(copy.c_str(), 0755);
   ::unlink(ws_.HostPath("C:\\NET\\NWGATE.EXE").c_str());
   ::symlink(copy.c_str(), ws_.HostPath("C:\\NET\\NWGATE.EXE").c_str());
-  const auto r = Boot("", "{Enter}{Enter}john{Enter}wrong{Enter}{Enter}{snap one}{Enter}bad{Enter}{Enter}{snap none}{Enter}");
+  const auto r =
+      Boot("", "{Enter}{Enter}john{Enter}wrong{Enter}{Enter}{snap one}{Enter}bad{Enter}{Enter}{snap none}{Enter}");
   const zdos_test::Screen one = Snap("one");
   EXPECT_TRUE(one.Contains("You have 1 attempt remaining.")) << one.Text();
   const zdos_test::Screen none = Snap("none");

@@ -40,8 +40,9 @@ server = FS1
   const std::string login = net.VolumeDir("FS1", "SYS") + "/LOGIN";
   ::mkdir(login.c_str(), 0755);
   ::symlink((bin + "/nwlogin").c_str(), (login + "/LOGIN.EXE").c_str());
-  ws.WriteFile("C:\\BOOT.BAT", "@ECHO OFF\r\nSET PATH=C:\\NET\r\nC:\\NET\\NETX\r\nF:\r\nNWGATE -$\r\n"
-                               "IF NOT ERRORLEVEL 1 ECHO NWGATE-DONE\r\n");
+  ws.WriteFile("C:\\BOOT.BAT",
+               "@ECHO OFF\r\nSET PATH=C:\\NET\r\nC:\\NET\\NETX\r\nF:\r\nNWGATE -$\r\n"
+               "IF NOT ERRORLEVEL 1 ECHO NWGATE-DONE\r\n");
   const std::string command = "env ZDOS_BIN=" + bin + " " + bin + "/zdos run " + ws.Dir() +
                               " 'CALL C:\\BOOT.BAT'; echo SESSION-EXIT-$?; sleep 30";
   TerminalPane pane(command);

@@ -35,7 +35,7 @@ TEST(ServerFile, ServerAndCommandForAUser) {
       {"*JOE,FS3,WP\r\n*DEFAULT,FS1,MENU\r\n", "joe", "", "FS3", "WP"},  // the user's line wins in any order
       {"*DEFAULT,FS1,MENU\r\n*JOE,FS3,WP\r\n", "ANN", "", "FS1", "MENU"},
       {"*JOE,FS3\r\n", "JOE", "", "FS3", ""},
-      {"*JOE\r\n", "JOE", "FS9", "FS9", ""},  // only a name: nothing
+      {"*JOE\r\n", "JOE", "FS9", "FS9", ""},                               // only a name: nothing
       {"*JOE,fs3,WP\r\n*JOE,FS4,BACKUP\r\n", "JOE", "", "FS4", "BACKUP"},  // the last line wins
       {"*JOE,FS3,12345678901234567890\r\n", "JOE", "", "FS3", "123456789012345"},
       {"*JOE,FS3,   4567890123456789\r\n", "JOE", "", "FS3", "456789012345"},  // leading blanks count
@@ -77,21 +77,21 @@ struct PagerCase {
 TEST(ServerPager, PagingKeys) {
   const PagerCase cases[] = {
       {10, -1, {}, 0, 1},
-      {10, 2, {}, 2, 1},                            // the page starts at the highlighted server
-      {10, 7, {}, 4, 4},                            // too near the end: the last page
+      {10, 2, {}, 2, 1},  // the page starts at the highlighted server
+      {10, 7, {}, 4, 4},  // too near the end: the last page
       {3, 2, {}, 0, 3},
       {10, -1, {kListDown, kListDown}, 0, 3},
       {10, -1, {kListUp}, 0, 1},
-      {10, -1, {kListEnd, kListDown}, 1, 6},        // scrolls one on at the last row
+      {10, -1, {kListEnd, kListDown}, 1, 6},  // scrolls one on at the last row
       {10, -1, {kListEnd, kListDown, kListDown, kListDown, kListDown, kListDown}, 4, 6},
-      {10, 4, {kListUp}, 3, 1},                     // scrolls one back at the top row
+      {10, 4, {kListUp}, 3, 1},  // scrolls one back at the top row
       {10, -1, {kListPgDn}, 6, 1},
       {10, -1, {kListDown, kListPgDn}, 6, 2},
-      {10, -1, {kListEnd, kListPgDn}, 6, 4},        // pulled back to the last filled row
-      {10, -1, {kListPgDn, kListPgDn}, 6, 4},       // on the last page: its last row
+      {10, -1, {kListEnd, kListPgDn}, 6, 4},   // pulled back to the last filled row
+      {10, -1, {kListPgDn, kListPgDn}, 6, 4},  // on the last page: its last row
       {10, -1, {kListPgDn, kListPgUp}, 0, 1},
-      {10, 5, {kListDown, kListPgUp}, 0, 3},        // the page a page back, the row kept
-      {10, -1, {kListDown, kListPgUp}, 0, 1},       // at the first page: row 1
+      {10, 5, {kListDown, kListPgUp}, 0, 3},   // the page a page back, the row kept
+      {10, -1, {kListDown, kListPgUp}, 0, 1},  // at the first page: row 1
       {10, -1, {kListCtrlEnd}, 9, 1},
       {10, -1, {kListCtrlEnd, kListCtrlHome}, 0, 1},
       {4, -1, {kListEnd}, 0, 4},

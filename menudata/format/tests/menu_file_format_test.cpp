@@ -9,9 +9,7 @@ namespace fmt = menudata::format;
 
 namespace {
 
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
+std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 TEST(MenuFileHeader, IsFortyTwoBytesWithFieldsInPlace) {
   const std::string h = fmt::FormatHeader("v5.10", {6, 15, 1995, 13, 45, 7});
@@ -80,12 +78,17 @@ TEST(MenuFileCipher, RelativeMovesFollowThePosition) {
 TEST(MenuFileRecords, FramingAndOverrun) {
   std::string body;
   ASSERT_TRUE(fmt::AppendRecord(body, fmt::kExecLine, "dir"));
-  EXPECT_EQ(body, std::string("\x1e\x04" "dir", 5));
+  EXPECT_EQ(body, std::string("\x1e\x04"
+                              "dir",
+                              5));
   EXPECT_FALSE(fmt::AppendRecord(body, fmt::kExecLine, std::string(255, 'x')));
   EXPECT_TRUE(fmt::AppendRecord(body, fmt::kExecLine, std::string(254, 'x')));
   EXPECT_EQ(uint8_t(body[6]), 255);  // L = 255 is the largest length byte
   body.resize(5);
-  body += std::string("\x1e\x05" "dir\0", 6);  // the library's form with a NUL
+  body += std::string(
+      "\x1e\x05"
+      "dir\0",
+      6);  // the library's form with a NUL
   body.push_back(0);
 
   fmt::RecordView r;
@@ -95,7 +98,11 @@ TEST(MenuFileRecords, FramingAndOverrun) {
   EXPECT_EQ(fmt::PayloadText(r.payload), "dir");
   EXPECT_EQ(fmt::ReadRecord(Bytes(body), 11, r), fmt::RecordRead::kEnd);
   // A length running past the data, a zero length, data ending inside a record.
-  EXPECT_EQ(fmt::ReadRecord(Bytes(std::string("\x1e\x09" "ab", 4)), 0, r), fmt::RecordRead::kOverrun);
+  EXPECT_EQ(fmt::ReadRecord(Bytes(std::string("\x1e\x09"
+                                              "ab",
+                                              4)),
+                            0, r),
+            fmt::RecordRead::kOverrun);
   EXPECT_EQ(fmt::ReadRecord(Bytes(std::string("\x1e\x00", 2)), 0, r), fmt::RecordRead::kOverrun);
   EXPECT_EQ(fmt::ReadRecord(Bytes(std::string("\x1e", 1)), 0, r), fmt::RecordRead::kOverrun);
 }

@@ -146,8 +146,8 @@ TEST_F(ItemReferences, AFileRewrittenAfterItWasResolvedIsReadAgain) {
 
 TEST_F(ItemReferences, RecordsAndCopies) {
   // A record 19 without ',' is no reference: it is passed over.
-  const std::string bytes = menudata_test::Bin({10, 19, 0, 0, 1, 0, 0, 0, 0, 0x20, 0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0,
-                                                19, 5, 'A', 'B', 'C', 'D'});
+  const std::string bytes = menudata_test::Bin(
+      {10, 19, 0, 0, 1, 0, 0, 0, 0, 0x20, 0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0, 19, 5, 'A', 'B', 'C', 'D'});
   Menu menu(1);
   eistrstream in(bytes.data(), bytes.size());
   menu.read(in);

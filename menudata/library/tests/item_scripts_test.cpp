@@ -122,7 +122,8 @@ TEST(ItemScripts, ErrorsKeepTheOldLinesAndNameTheirLine) {
       {"; comment\n\nSHOW 3", {"(LINE003): 018-SHOW references a non-existent menu number"}},
       {"SHOW 300", {"(LINE001): 018-SHOW references a non-existent menu number"}},
       {"GETR Name {} {}",
-       {"(LINE001): 020-The prompt length must be specified", "(LINE001): 021-A zero prompt length can only be used with GETO"}},
+       {"(LINE001): 020-The prompt length must be specified",
+        "(LINE001): 021-A zero prompt length can only be used with GETO"}},
       {"GETR Name {} 300 {}", {"(LINE001): 026-Command too long"}},
       {"GETR Name {} 2,abc {}", {"(LINE001): 024-Prefill length is greater than prompt length"}},
       {"GETX Name {} 2 {}", {"(LINE001): 001-First word must be a command"}},
@@ -165,7 +166,8 @@ TEST(ItemScripts, ErrorsKeepTheOldLinesAndNameTheirLine) {
 
 TEST(ItemScripts, ItemHeaderLines) {
   Item item;
-  item.compile("ITEM Word {PSWD=secret SURFACE=dos GROUPS=Acct~Staff NETWORK=NOVELL,!BANYAN TAG=wp RUN=minimized CHDIR}");
+  item.compile(
+      "ITEM Word {PSWD=secret SURFACE=dos GROUPS=Acct~Staff NETWORK=NOVELL,!BANYAN TAG=wp RUN=minimized CHDIR}");
   EXPECT_EQ(item.Errors()->iErrorCtr, 0);
   EXPECT_EQ(item.GetName(), "Word");
   EXPECT_EQ(item.GetPassword(), "SECRET");

@@ -49,7 +49,8 @@ inline std::string Deciphered(const std::string& file, int keySet) {
   std::string body = Body(file);
   auto key2 = menudata::format::SecondKey(keySet);
   for (size_t i = 0; i < body.size(); ++i)
-    body[i] = char(uint8_t(body[i]) ^ menudata::format::kKey1[i % menudata::format::kKey1Length] ^ key2[i % key2.size()]);
+    body[i] =
+        char(uint8_t(body[i]) ^ menudata::format::kKey1[i % menudata::format::kKey1Length] ^ key2[i % key2.size()]);
   return body;
 }
 

@@ -16,7 +16,7 @@ namespace {
 using namespace menudata;
 
 const zdos_test::DosTree& Tree() {
-  static const zdos_test::DosTree& tree = [] () -> const zdos_test::DosTree& {
+  static const zdos_test::DosTree& tree = []() -> const zdos_test::DosTree& {
     zdos_test::DosTreeSettings settings;
     settings.name = "runfile";
     return zdos_test::DosTree::Make(settings);
@@ -32,9 +32,7 @@ RunFile ReadList(const std::string& text) {
   return list;
 }
 
-const std::string& Command(const Item& item, size_t i) {
-  return static_cast<const Exec&>(item.Line(i)).GetCommand();
-}
+const std::string& Command(const Item& item, size_t i) { return static_cast<const Exec&>(item.Line(i)).GetCommand(); }
 
 TEST(RunFile, ItemsAndTheirCommands) {
   RunFile list = ReadList("; tools\r\n\r\n  *Editor {BATCH}\r\nEDIT.COM\r\n*Listing\r\n  dir /w  \r\ndir /p");

@@ -25,7 +25,8 @@ std::string Record(bool windows, const std::string& texts) {
 }
 
 TEST(AppRecord, TextsMarkerAndDirectory) {
-  const std::string four = Record(true, Bytes("Editor\0Tools\0ED\0four\0\x01" "C:\\ED\\\0\x02"));
+  const std::string four = Record(true, Bytes("Editor\0Tools\0ED\0four\0\x01"
+                                              "C:\\ED\\\0\x02"));
   EXPECT_STREQ(GETFILE(four.data()), "EDIT.COM");
   EXPECT_STREQ(GETDESC(four.data()), "Editor");
   EXPECT_STREQ(GETMEN(four.data()), "Tools");
@@ -34,7 +35,8 @@ TEST(AppRecord, TextsMarkerAndDirectory) {
   EXPECT_STREQ(GETPATH(four.data()), "C:\\ED\\");
   EXPECT_EQ(ISWINDOWS(four.data()), 1);
   // A record from the knowledge base carries a fifth text before the marker.
-  const std::string five = Record(false, Bytes("Editor\0Tools\0\0four\0five\0\x01" "C:\\\0\x02"));
+  const std::string five = Record(false, Bytes("Editor\0Tools\0\0four\0five\0\x01"
+                                               "C:\\\0\x02"));
   ASSERT_NE(GETPATH(five.data()), nullptr);
   EXPECT_STREQ(GETPATH(five.data()), "C:\\");
   EXPECT_EQ(ISWINDOWS(five.data()), 0);

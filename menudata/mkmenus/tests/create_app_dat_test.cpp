@@ -19,14 +19,16 @@ struct Host {
   // Runs APPMENU from the Windows directory, where the network detection reads SYSTEM.INI.
   zdos_test::RunResult Run(const std::string& list, bool add) const {
     ws.WriteFile("C:\\APPS.LST", list);
-    ws.WriteFile("C:\\RUN.BAT", std::string("CD \\WINDOWS\r\nAPPMENU C:\\APPS.LST C:\\ZAPPS") + (add ? " /ADD" : "") + "\r\n");
+    ws.WriteFile("C:\\RUN.BAT",
+                 std::string("CD \\WINDOWS\r\nAPPMENU C:\\APPS.LST C:\\ZAPPS") + (add ? " /ADD" : "") + "\r\n");
     return ws.Command("CALL C:\\RUN.BAT");
   }
   std::string MainMenu() const { return ws.ReadFile("C:\\WINDOWS\\MAINMENU.DAT").value_or(""); }
   std::string Source() const {
     const std::string bytes = MainMenu();
     auto out = menutools::DecompileMenuBytes(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "MAINMENU.SRC", nullptr);
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "MAINMENU.SRC",
+        nullptr);
     EXPECT_EQ(out.result, 0);
     return out.source;
   }
@@ -73,9 +75,11 @@ TEST(CreateAppDat, BuildsMainMenuAndSubmenusWithBalancedStartUp) {
 
   // Added to the file: a program of a known menu joins its submenu.
   // A menu whose name only begins another entry's title gets an entry of its own.
-  r = host.Run("NOTEPAD.EXE|W|Notepad|Windows Accessories||C:\\WINDOWS\\\r\n"
-               "SOL.EXE|W|Solitaire|Games||C:\\GAMES\\\r\n"
-               "TOOL.EXE|W|Tool|Windows||C:\\TOOL\\\r\n", true);
+  r = host.Run(
+      "NOTEPAD.EXE|W|Notepad|Windows Accessories||C:\\WINDOWS\\\r\n"
+      "SOL.EXE|W|Solitaire|Games||C:\\GAMES\\\r\n"
+      "TOOL.EXE|W|Tool|Windows||C:\\TOOL\\\r\n",
+      true);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   const std::string added = host.Source();
   EXPECT_EQ(Count(added, "ITEM Windows Accessories..."), 1u) << added;

@@ -38,7 +38,8 @@ Lines LinesOf(const Item& item) {
   Lines out;
   for (size_t i = 0; i < item.LineCount(); ++i) {
     const ScriptLine& line = item.Line(i);
-    if (line.GetType() == format::kShowLine) out.push_back("SHOW " + std::to_string(static_cast<const Show&>(line).GetMenuNumber()));
+    if (line.GetType() == format::kShowLine)
+      out.push_back("SHOW " + std::to_string(static_cast<const Show&>(line).GetMenuNumber()));
     else if (line.GetType() == format::kLoadLine) out.push_back("LOAD " + static_cast<const Exec&>(line).GetCommand());
     else out.push_back(static_cast<const Exec&>(line).GetCommand());
   }
@@ -47,8 +48,7 @@ Lines LinesOf(const Item& item) {
 
 GroupSpec Accessories() {
   return {"Accessories",
-          {ItemSpec{"Write", "C:\\WINDOWS\\WRITE.EXE NOTES.TXT", "C:\\WINDOWS\\WRITE.EXE", 0},
-           std::nullopt,
+          {ItemSpec{"Write", "C:\\WINDOWS\\WRITE.EXE NOTES.TXT", "C:\\WINDOWS\\WRITE.EXE", 0}, std::nullopt,
            ItemSpec{"Program Manager", "PROGMAN.EXE", "C:\\WINDOWS\\PROGMAN.EXE", 2}},
           {{0x8103, 2, ""}, {0x8102, 0, "\x41\x06"}, {0x8101, 9, std::string("C:\\NOSLOT") + '\0'}}};
 }
@@ -150,7 +150,8 @@ TEST(CreatePmGroupsDat, GroupsBecomeMenusWithProgress) {
   GroupSpec games{"Games", {ItemSpec{"Solitaire", "C:\\WINDOWS\\SOL.EXE", "SOL.EXE", 0}}, {}};
   std::string damaged = group_writer::Write(games);
   WriteProgman("3 1 12 7", {{"Group1", Accessories()}, {"Group3", startup}, {"Group12", games}, {"Group7", games}});
-  Tree().WriteDosFile("C:\\WINDOWS\\Group7.GRP", damaged.substr(0, 42));  // cut after its title: a damaged group among them
+  Tree().WriteDosFile("C:\\WINDOWS\\Group7.GRP",
+                      damaged.substr(0, 42));  // cut after its title: a damaged group among them
 
   std::vector<Message> got;
   auto record = [&](win::UINT m, win::WPARAM w, win::LPARAM l) -> win::LRESULT {

@@ -77,7 +77,8 @@ Read ReadMenuFile(const std::string& name) {
     Entry e{item.GetName(), {}, item.GetIconText() ? *item.GetIconText() : ""};
     for (size_t l = 0; l < item.LineCount(); ++l) {
       const ScriptLine& line = item.Line(l);
-      if (line.GetType() == format::kShowLine) e.lines.push_back("SHOW " + std::to_string(static_cast<const Show&>(line).GetMenuNumber()));
+      if (line.GetType() == format::kShowLine)
+        e.lines.push_back("SHOW " + std::to_string(static_cast<const Show&>(line).GetMenuNumber()));
       else e.lines.push_back(static_cast<const Exec&>(line).GetCommand());
     }
     out.items.push_back(e);
@@ -97,8 +98,9 @@ void FreshInstall() {
 
 TEST(InstallMenu, PointsEveryItemAtTheDestination) {
   FreshInstall();
-  WriteMenuFile("C:\\SOURCE\\zskel.dat", {{"Profile", {"X:", "cd \\OLD", "ZPROF.EXE /S"}, ""},
-                                         {"Scanner", {"X:", "cd \\OLD", "zscan.exe", "pause"}, "C:\\ICONS\\SCAN.ICO"}});
+  WriteMenuFile("C:\\SOURCE\\zskel.dat",
+                {{"Profile", {"X:", "cd \\OLD", "ZPROF.EXE /S"}, ""},
+                 {"Scanner", {"X:", "cd \\OLD", "zscan.exe", "pause"}, "C:\\ICONS\\SCAN.ICO"}});
   struct Case {
     const char* dest;
     Lines first;
@@ -114,14 +116,15 @@ TEST(InstallMenu, PointsEveryItemAtTheDestination) {
     ASSERT_EQ(menu.items.size(), 2u);
     EXPECT_EQ(menu.menuIcon, c.menuIcon) << c.dest;
     EXPECT_EQ(menu.items[0].lines, c.first) << c.dest;
-    EXPECT_EQ(menu.items[0].icon, c.first[2]) << c.dest;  // no icon: the program becomes it
+    EXPECT_EQ(menu.items[0].icon, c.first[2]) << c.dest;   // no icon: the program becomes it
     EXPECT_EQ(menu.items[1].icon, "C:\\ICONS\\SCAN.ICO");  // an icon is kept
     EXPECT_EQ(menu.items[1].lines.back(), "pause");        // lines past the third stay
   }
 }
 
 TEST(InstallMenu, RefusesSkeletonItemsWithoutTheirThreeLines) {
-  for (const Lines& lines : {Lines{"X:", "cd \\OLD"}, Lines{"X:", "SHOW 2", "prog.exe"}, Lines{"LOAD A.DAT", "cd x", "p"}}) {
+  for (const Lines& lines :
+       {Lines{"X:", "cd \\OLD"}, Lines{"X:", "SHOW 2", "prog.exe"}, Lines{"LOAD A.DAT", "cd x", "p"}}) {
     FreshInstall();
     Tree().WriteDosFile("C:\\WINDOWS\\ZUTILS.DAT", "old");
     WriteMenuFile("C:\\SOURCE\\zskel.dat", {{"Good", {"X:", "cd \\OLD", "a.exe"}, ""}, {"Bad", lines, ""}});
@@ -135,12 +138,11 @@ TEST(InstallMenu, RefusesSkeletonItemsWithoutTheirThreeLines) {
 TEST(DivuzedaMenu, IncludeFlagsAndTheApplicationsItem) {
   FreshInstall();
   Tree().FreshDirectory("C:\\NET");
-  WriteMenuFile("C:\\SOURCE\\divuzeda.dat",
-                {{"One", {"X:", "SHOW 3", "cd \\OLD", "one.exe", "two.exe"}, ""},
-                 {"Two", {"X:", "cd \\OLD", "two.exe"}, ""},
-                 {"Three", {"X:", "cd \\OLD", "three.exe"}, ""},
-                 {"APPLICATIONS...", {"LOAD OLD.DAT"}, ""},
-                 {"Five", {"X:", "cd \\OLD", "five.exe"}, ""}});
+  WriteMenuFile("C:\\SOURCE\\divuzeda.dat", {{"One", {"X:", "SHOW 3", "cd \\OLD", "one.exe", "two.exe"}, ""},
+                                             {"Two", {"X:", "cd \\OLD", "two.exe"}, ""},
+                                             {"Three", {"X:", "cd \\OLD", "three.exe"}, ""},
+                                             {"APPLICATIONS...", {"LOAD OLD.DAT"}, ""},
+                                             {"Five", {"X:", "cd \\OLD", "five.exe"}, ""}});
   const int16_t flags[] = {1, 0, 0, 1};
   ASSERT_EQ(CREATEDIVUZEDA("C:\\NET", flags, 4), kSkeletonWritten);
   Read menu = ReadMenuFile("C:\\NET\\DIVUZEDA.DAT");
@@ -162,8 +164,8 @@ TEST(WinUtilsMenu, WithoutReadmesMakesTheUserDirectory) {
   FreshInstall();
   Tree().FreshDirectory("C:\\NET");
   WriteMenuFile("C:\\SOURCE\\winutils.dat", {{"Tools", {"X:", "TOOLS", "tools.exe"}, ""},
-                                            {"Dropped", {"X:", "DROP", "drop.exe"}, ""},
-                                            {"Kept", {"X:", "KEEP", "keep.exe"}, "keep.ico"}});
+                                             {"Dropped", {"X:", "DROP", "drop.exe"}, ""},
+                                             {"Kept", {"X:", "KEEP", "keep.exe"}, "keep.ico"}});
   const int16_t flags[] = {1, 0};
   ASSERT_EQ(CREATEWINUTILS("C:\\NET", flags, 2), kSkeletonWritten);
   Read menu = ReadMenuFile("C:\\NET\\USER\\WINUTILS.DAT");
@@ -183,8 +185,8 @@ TEST(WinUtilsMenu, TheFirstReadmeMovesIntoTheUtilities) {
   FreshInstall();
   Tree().FreshDirectory("C:\\NET");
   WriteMenuFile("C:\\SOURCE\\winutils.dat", {{"Tools", {"X:", "TOOLS", "tools.exe"}, ""}});
-  WriteMenuFile("C:\\SOURCE\\readmes.dat", {{"Read me", {"README.TXT"}, ""},
-                                           {"Release notes", {"X:", "DOCS", "notes.exe"}, ""}});
+  WriteMenuFile("C:\\SOURCE\\readmes.dat",
+                {{"Read me", {"README.TXT"}, ""}, {"Release notes", {"X:", "DOCS", "notes.exe"}, ""}});
   ASSERT_EQ(CREATEWINUTILS("C:\\NET", nullptr, 0), kSkeletonWritten);
   Read utils = ReadMenuFile("C:\\NET\\USER\\WINUTILS.DAT");
   ASSERT_EQ(utils.items.size(), 2u);
@@ -235,7 +237,8 @@ TEST(ExampleSkeletons, BuildTheUtilityMenusForADestination) {
   FreshInstall();
   Tree().FreshDirectory("C:\\NET\\MENU");
   for (const char* name : {"zskel", "divuzeda", "winutils", "readmes"})
-    Tree().WriteDosFile("C:\\SOURCE\\" + std::string(name) + ".dat", CompileExampleSkeleton(name + std::string(".src")));
+    Tree().WriteDosFile("C:\\SOURCE\\" + std::string(name) + ".dat",
+                        CompileExampleSkeleton(name + std::string(".src")));
 
   ASSERT_EQ(CREATEZAVELINSTALLDAT("C:\\NET\\MENU"), kSkeletonWritten);
   const int16_t divuzeda[] = {1, 1, 0};  // without the application scanner

@@ -118,8 +118,9 @@ TEST_F(Dialogs, CompilerCases) {
       {"About from the system menu",
        {"MENUCOMP", "MAIN.SRC"},
        "{A-Space}{snap menu}b{snap about}{Enter}{snap closed}{A-F4}",
-       {{"menu", "system-menu: \"&Restore\"(grey) \"&Move\" \"&Size\"(grey) \"Mi&nimize\" \"Ma&ximize\"(grey) | "
-                 "\"&Close\" | \"S&witch To...\" | \"A&bout...\""},
+       {{"menu",
+         "system-menu: \"&Restore\"(grey) \"&Move\" \"&Size\"(grey) \"Mi&nimize\" \"Ma&ximize\"(grey) | "
+         "\"&Close\" | \"S&witch To...\" | \"A&bout...\""},
         {"about", "dialog class=\"#32770\" id=0 text=\"About\" active"},
         {"about", "static class=\"Static\" id=100 text=\"Zavel Menu System Compiler\""},
         {"about", "static class=\"Static\" id=101 text=\"Version 5.0b\""},

@@ -56,17 +56,20 @@ TEST(TemplateRewrite, DamagedTemplatesAreRefused) {
     std::vector<uint8_t> bytes;
   } cases[] = {
       {"shorter than the fixed header", std::vector<uint8_t>(original.begin(), original.begin() + 12)},
-      {"menu name without its end", [] {
+      {"menu name without its end",
+       [] {
          std::vector<uint8_t> b(13, 1);
          b.insert(b.end(), {'M', 'E', 'N', 'U'});
          return b;
        }()},
-      {"menu number cut", [] {
+      {"menu number cut",
+       [] {
          std::vector<uint8_t> b(13, 1);
          b.insert(b.end(), {0xFF, 0x07});
          return b;
        }()},
-      {"class name without its end", [] {
+      {"class name without its end",
+       [] {
          std::vector<uint8_t> b(13, 1);
          b.insert(b.end(), {0, 'C', 'L'});
          return b;

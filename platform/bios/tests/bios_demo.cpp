@@ -48,7 +48,8 @@ int VideoCode() {
       case 5: return 2;
       case 7: return 4;
       case 8: return 11;
-      case 10: case 12: return 10;
+      case 10:
+      case 12: return 10;
       case 11: return 3;
       default: return 8;
     }

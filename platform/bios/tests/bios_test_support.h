@@ -18,7 +18,7 @@
 namespace bios_test {
 
 inline zdos::MachineImage& Image() {
-  static zdos::MachineImage& image = [] () -> zdos::MachineImage& {
+  static zdos::MachineImage& image = []() -> zdos::MachineImage& {
     // An empty key script: no key ever comes from the terminal running the tests.
     std::string script = testing::TempDir() + "/bios_test_empty.keys";
     std::ofstream(script).flush();

@@ -73,8 +73,8 @@ TEST(KeyScript, PausesClicksAndSnapshots) {
 }
 
 TEST(KeyScript, BadTokensAreRejectedWithTheirOffset) {
-  for (const char* bad : {"ab{Enterr}", "{F13}", "{idle x}", "{click 26 1}", "{click 3}", "{snap ../x}",
-                          "{snap}", "abc{Enter", "{advance -1}"}) {
+  for (const char* bad : {"ab{Enterr}", "{F13}", "{idle x}", "{click 26 1}", "{click 3}", "{snap ../x}", "{snap}",
+                          "abc{Enter", "{advance -1}"}) {
     std::vector<ScriptStep> steps;
     std::string error;
     EXPECT_FALSE(ParseKeyScript(bad, steps, error)) << bad;

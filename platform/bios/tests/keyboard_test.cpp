@@ -146,24 +146,24 @@ TEST(Mouse, AbsentDriverAnswersNothing) {
 
 TEST(Mouse, ScriptClickIsSeenOnceThenReleased) {
   zdos::bios::Area().mouse.installed = 1;
-  zdos::Regs reset = Mouse( 0x0000);
+  zdos::Regs reset = Mouse(0x0000);
   EXPECT_EQ(reset.ax, 0xFFFF);
-  Mouse( 0x0007, 0, 16, 400);  // columns 3..51
-  Mouse( 0x0008, 0, 8, 80);    // rows 2..11
+  Mouse(0x0007, 0, 16, 400);               // columns 3..51
+  Mouse(0x0008, 0, 8, 80);                 // rows 2..11
   zdos::bios::MouseScriptClick(9, 19, 1);  // row 10, column 20
-  zdos::Regs pressed = Mouse( 0x0003);
+  zdos::Regs pressed = Mouse(0x0003);
   EXPECT_EQ(pressed.bx, 1);
   EXPECT_EQ(pressed.cx / 8 + 1, 20);
   EXPECT_EQ(pressed.dx / 8 + 1, 10);
-  EXPECT_EQ(Mouse( 0x0003).bx, 0) << "released after one read";
+  EXPECT_EQ(Mouse(0x0003).bx, 0) << "released after one read";
 
   zdos::bios::MouseScriptClick(20, 70, 2);  // outside the window: held at its edge
-  zdos::Regs right = Mouse( 0x0003);
+  zdos::Regs right = Mouse(0x0003);
   EXPECT_EQ(right.bx, 2);
   EXPECT_EQ(right.cx, 400);
   EXPECT_EQ(right.dx, 80);
-  Mouse( 0x0004, 0, 24, 8);
-  zdos::Regs moved = Mouse( 0x0003);
+  Mouse(0x0004, 0, 24, 8);
+  zdos::Regs moved = Mouse(0x0003);
   EXPECT_EQ(moved.cx, 24);
   EXPECT_EQ(moved.dx, 8);
   zdos::bios::Area().mouse.installed = 0;

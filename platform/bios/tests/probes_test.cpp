@@ -11,10 +11,17 @@ using zdos::bios::ParseMachineFacts;
 
 TEST(MachineFacts, ParsesEveryKeyAndKeepsDefaultsForBadValues) {
   std::string warnings;
-  MachineFacts f = ParseMachineFacts({{"PROCESSOR", "80286"}, {"COPROCESSOR", "no"}, {"VIDEO", "Hercules-Plus"},
-                                      {"CONVENTIONAL_KB", "512"}, {"EXTENDED_KB", "0"}, {"EMS", "yes"},
-                                      {"MOUSE", "yes"}, {"GAME_PORT", "yes"}, {"IPX", "yes"},
-                                      {"VINES_INTERRUPT", "61h"}, {"NETBIOS_ADDRESS", "02:60:8C:01:02:03"}},
+  MachineFacts f = ParseMachineFacts({{"PROCESSOR", "80286"},
+                                      {"COPROCESSOR", "no"},
+                                      {"VIDEO", "Hercules-Plus"},
+                                      {"CONVENTIONAL_KB", "512"},
+                                      {"EXTENDED_KB", "0"},
+                                      {"EMS", "yes"},
+                                      {"MOUSE", "yes"},
+                                      {"GAME_PORT", "yes"},
+                                      {"IPX", "yes"},
+                                      {"VINES_INTERRUPT", "61h"},
+                                      {"NETBIOS_ADDRESS", "02:60:8C:01:02:03"}},
                                      &warnings);
   EXPECT_EQ(warnings, "");
   EXPECT_EQ(f.processorClass, 2);
@@ -27,9 +34,9 @@ TEST(MachineFacts, ParsesEveryKeyAndKeepsDefaultsForBadValues) {
   EXPECT_EQ(f.vinesInterrupt, 0x61);
   EXPECT_EQ(f.netbiosAddress[2], 0x8C);
 
-  MachineFacts bad = ParseMachineFacts({{"PROCESSOR", "z80"}, {"VINES_INTERRUPT", "70"}, {"NETBIOS_ADDRESS", "12"},
-                                        {"CONVENTIONAL_KB", "1024"}},
-                                       &warnings);
+  MachineFacts bad = ParseMachineFacts(
+      {{"PROCESSOR", "z80"}, {"VINES_INTERRUPT", "70"}, {"NETBIOS_ADDRESS", "12"}, {"CONVENTIONAL_KB", "1024"}},
+      &warnings);
   EXPECT_EQ(bad.processorClass, 4);
   EXPECT_EQ(bad.vinesInterrupt, 0);
   EXPECT_FALSE(bad.netbios);

@@ -33,9 +33,8 @@ std::string ReadAll(const fs::path& p) { return zdos_test::ReadHostFile(p.string
 class Session : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("bios_session_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::path(testing::TempDir()) / ("bios_session_" + std::to_string(::getpid()) + "_" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "C");
     std::ofstream(dir_ / "workstation.ini") << "[drives]\nC=C\n";
@@ -51,8 +50,8 @@ class Session : public testing::Test {
       env += " ZDOS_KEYS=" + (dir_ / "keys.txt").string();
     }
     std::ofstream(dir_ / "stdin.txt") << stdinText;
-    std::string cmd = "cd " + dir_.string() + " && env " + env + " " + extraEnv + " timeout 20 " + args +
-                      " <" + (dir_ / "stdin.txt").string() + " 2>&1";
+    std::string cmd = "cd " + dir_.string() + " && env " + env + " " + extraEnv + " timeout 20 " + args + " <" +
+                      (dir_ / "stdin.txt").string() + " 2>&1";
     Result r;
     FILE* p = ::popen(cmd.c_str(), "r");
     char buf[4096];
@@ -137,11 +136,12 @@ TEST_F(Session, SnapshotsAndExitDumpShowGlyphsAndAttributes) {
   ASSERT_EQ(r.rc, 0) << r.out;
   std::string start = ReadAll(dir_ / "snaps" / "start.scr");
   std::string typed = ReadAll(dir_ / "snaps" / "typed.scr");
-  EXPECT_EQ(ScreenRow(start, 2), "         \u2554" + [] {
-    std::string s;
-    for (int i = 0; i < 29; ++i) s += "\u2550";
-    return s;
-  }() + "\u2557");
+  EXPECT_EQ(
+      ScreenRow(start, 2), "         \u2554" + [] {
+        std::string s;
+        for (int i = 0; i < 29; ++i) s += "\u2550";
+        return s;
+      }() + "\u2557");
   EXPECT_EQ(ScreenRow(start, 4), "         \u2551    Hello DOS \u2591\u2592\u2593            \u2551");
   EXPECT_EQ(ScreenRow(start, 10), "");
   EXPECT_EQ(ScreenRow(typed, 10), " key=2d78");
@@ -173,8 +173,8 @@ TEST_F(Session, PipedInputFeedsBufferedLineInput) {
 TEST_F(Session, FullScreenProgramInARealTerminal) {
   if (!TerminalPane::Available()) GTEST_SKIP() << "tmux is not installed";
   std::string done = (dir_ / "done").string();
-  TerminalPane tmux("cd " + dir_.string() + " && ZDOS_WORKSTATION=" + dir_.string() + " " + kDemo + " screen; echo $? > " +
-                        done + "; sleep 30",
+  TerminalPane tmux("cd " + dir_.string() + " && ZDOS_WORKSTATION=" + dir_.string() + " " + kDemo +
+                        " screen; echo $? > " + done + "; sleep 30",
                     80, 25);
   ASSERT_TRUE(tmux.Started());
   EXPECT_TRUE(tmux.WaitFor("Hello DOS")) << tmux.Capture(false);

@@ -124,7 +124,7 @@ TEST(ScreenDump, TwentyFiveRowsThenAttributes) {
   Int(0x10, 0x0600, 0x1F00, 0, 0x004F);  // row 0 white on blue
   zdos::WriteCell(0, 0, 0x1FC9);         // ╔
   zdos::WriteCell(0, 1, 0x1F41);
-  zdos::WriteCell(24, 79, 0x70B0);       // ░ black on grey
+  zdos::WriteCell(24, 79, 0x70B0);  // ░ black on grey
   std::string dump = zdos::ScreenDumpText();
   std::vector<std::string> lines;
   size_t at = 0;

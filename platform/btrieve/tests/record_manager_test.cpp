@@ -119,7 +119,8 @@ std::vector<uint8_t> NamesSpec() { return Spec(32, {{1, 10, kKeyDuplicates | kKe
 
 std::vector<std::string> WalkKey(Handle& h, int8_t keyNumber = 0) {
   std::vector<std::string> out;
-  for (int s = h.Op(kOpGetFirst, keyNumber); s == kOk; s = h.Op(kOpGetNext, keyNumber)) out.push_back(h.Text(0, 10) + "/" + h.Text(10));
+  for (int s = h.Op(kOpGetFirst, keyNumber); s == kOk; s = h.Op(kOpGetNext, keyNumber))
+    out.push_back(h.Text(0, 10) + "/" + h.Text(10));
   return out;
 }
 
@@ -142,11 +143,16 @@ TEST(RecordManager, DuplicatesInInsertionOrderAndTheKeyOperations) {
     int status;
     const char* found;
   } cases[] = {
-      {kOpGetEqual, "bob", kOk, "bob/1"},           {kOpGetEqual, "bo", kKeyNotFound, ""},
-      {kOpGetGreaterOrEqual, "bo", kOk, "bob/1"},   {kOpGetGreater, "bob", kOk, "cat/4"},
-      {kOpGetGreater, "cat", kEndOfFile, ""},       {kOpGetLess, "bob", kOk, "amy/2"},
-      {kOpGetLess, "amy", kEndOfFile, ""},          {kOpGetLessOrEqual, "bob", kOk, "bob/5"},
-      {kOpGetLast, "", kOk, "cat/4"},               {kOpGetGreaterOrEqual, "zz", kEndOfFile, ""},
+      {kOpGetEqual, "bob", kOk, "bob/1"},
+      {kOpGetEqual, "bo", kKeyNotFound, ""},
+      {kOpGetGreaterOrEqual, "bo", kOk, "bob/1"},
+      {kOpGetGreater, "bob", kOk, "cat/4"},
+      {kOpGetGreater, "cat", kEndOfFile, ""},
+      {kOpGetLess, "bob", kOk, "amy/2"},
+      {kOpGetLess, "amy", kEndOfFile, ""},
+      {kOpGetLessOrEqual, "bob", kOk, "bob/5"},
+      {kOpGetLast, "", kOk, "cat/4"},
+      {kOpGetGreaterOrEqual, "zz", kEndOfFile, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.op) + " " + c.key);
@@ -403,7 +409,7 @@ TEST(RecordManager, RecordAndFileLocksBetweenPositionBlocksAndProcesses) {
   EXPECT_EQ(two.Op(kOpDelete), kRecordLocked);
   ASSERT_EQ(one.Get(kOpGetEqual + kLockBias, "b"), kOk);  // the next locking read releases "a"
   EXPECT_EQ(two.Get(kOpGetEqual + kLockBias, "a"), kOk);
-  ASSERT_EQ(two.Close(), kOk);                               // the close releases it
+  ASSERT_EQ(two.Close(), kOk);  // the close releases it
   ASSERT_EQ(one.Get(kOpGetEqual + kLockBias, "a"), kOk);
   ASSERT_EQ(one.Close(), kOk);
 

@@ -102,7 +102,8 @@ int Create(int argc, char** argv) {
   Put16(spec, 4, keys);
   std::string path = DosPathOf(argv[2]);
   uint16_t length = uint16_t(spec.size());
-  int status = Call(kOpCreate, nullptr, spec.data(), &length, path.data(), uint8_t(std::min<size_t>(path.size() + 1, 255)), 0);
+  int status =
+      Call(kOpCreate, nullptr, spec.data(), &length, path.data(), uint8_t(std::min<size_t>(path.size() + 1, 255)), 0);
   if (status != kOk) {
     std::fprintf(stderr, "zbtr: create of %s failed with status %d\n", argv[2], status);
     return 1;
@@ -115,8 +116,8 @@ int Dump(int argc, char** argv) {
   std::string path = DosPathOf(argv[2]);
   uint8_t block[kPositionBlockSize] = {};
   uint16_t zero = 0;
-  int status = Call(kOpOpen, block, nullptr, &zero, path.data(), uint8_t(std::min<size_t>(path.size() + 1, 255)),
-                    kOpenReadOnly);
+  int status =
+      Call(kOpOpen, block, nullptr, &zero, path.data(), uint8_t(std::min<size_t>(path.size() + 1, 255)), kOpenReadOnly);
   if (status != kOk) {
     std::fprintf(stderr, "zbtr: open of %s failed with status %d\n", argv[2], status);
     return 1;

@@ -48,8 +48,14 @@ TEST(Dispatch, VectorsReachHostHandlersHooksAndChains) {
   // A hook that passes on, in front of one that swallows: both seen in order,
   // the platform handler not reached.
   std::vector<int> seen;
-  zdos::RegisterHookKind(0x7001, [&](FarPtr, Regs&) { seen.push_back(1); return false; });
-  zdos::RegisterHookKind(0x7002, [&](FarPtr, Regs&) { seen.push_back(2); return true; });
+  zdos::RegisterHookKind(0x7001, [&](FarPtr, Regs&) {
+    seen.push_back(1);
+    return false;
+  });
+  zdos::RegisterHookKind(0x7002, [&](FarPtr, Regs&) {
+    seen.push_back(2);
+    return true;
+  });
   FarPtr saved = image.ReadFarPtr(0, n * 4);
   FarPtr swallow = MakeHook(0x7002, saved);
   FarPtr pass = MakeHook(0x7001, swallow);

@@ -55,7 +55,9 @@ TEST_F(ReplaceHostFileTest, AFailedWriteLeavesTheFileAndNoTemporary) {
 
 TEST_F(ReplaceHostFileTest, KeepsTheDescriptorOpenWhenAsked) {
   int fd = -1;
-  ASSERT_EQ(zdos::ReplaceHostFile(path_, [](int out) { return zdos::WriteAllToHost(out, "abc"); }, {}, &fd), 0);
+  ASSERT_EQ(zdos::ReplaceHostFile(
+                path_, [](int out) { return zdos::WriteAllToHost(out, "abc"); }, {}, &fd),
+            0);
   ASSERT_GE(fd, 0);
   char back[3] = {};
   EXPECT_EQ(pread(fd, back, 3, 0), 3);

@@ -55,11 +55,8 @@ TEST(WorkstationDescription, BadDescriptionsAreRefusedWithAReason) {
     bool withIni;
     std::string expected;
   } cases[] = {
-      {"", false, "workstation.ini is missing"},
-      {"C=C\n", true, "line 1"},
-      {"[drives]\nC\n", true, "line 2"},
-      {"[drives\nC=C\n", true, "line 1"},
-      {"[drives]\n=C\n", true, "line 2"},
+      {"", false, "workstation.ini is missing"}, {"C=C\n", true, "line 1"},          {"[drives]\nC\n", true, "line 2"},
+      {"[drives\nC=C\n", true, "line 1"},        {"[drives]\n=C\n", true, "line 2"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -50,8 +50,8 @@ TEST(FaultPlan, ParsesRules) {
   EXPECT_TRUE((*plan)[2].kill);
   EXPECT_EQ((*plan)[2].nth, 2u);
 
-  for (const char* bad : {"open:*", "open=EIO", "stat:*=EIO", "open:*=EWHAT", "open::1=EIO", "open:*:0=EIO",
-                          "open:*=EIO@"}) {
+  for (const char* bad :
+       {"open:*", "open=EIO", "stat:*=EIO", "open:*=EWHAT", "open::1=EIO", "open:*:0=EIO", "open:*=EIO@"}) {
     EXPECT_FALSE(ParseFaultPlan(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
   }

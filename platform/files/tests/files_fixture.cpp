@@ -3,7 +3,7 @@
 namespace files_test {
 
 const zdos_test::DosTree& Tree() {
-  static const zdos_test::DosTree& tree = [] () -> const zdos_test::DosTree& {
+  static const zdos_test::DosTree& tree = []() -> const zdos_test::DosTree& {
     zdos_test::DosTreeSettings settings;
     settings.clock = "2026-03-04T05:06:07";
     settings.shares = {"SRV\\VOL"};

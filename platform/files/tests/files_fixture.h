@@ -15,7 +15,9 @@ const zdos_test::DosTree& Tree();
 inline const std::string& Root() { return Tree().Root(); }
 // A new empty directory C:\NAME for one test; returns "C:\\NAME".
 inline std::string FreshDirectory(const std::string& name) { return Tree().FreshDirectory("C:\\" + name); }
-inline void WriteHost(const std::string& hostPath, const std::string& bytes) { zdos_test::WriteHostFile(hostPath, bytes); }
+inline void WriteHost(const std::string& hostPath, const std::string& bytes) {
+  zdos_test::WriteHostFile(hostPath, bytes);
+}
 inline std::string ReadHost(const std::string& hostPath) { return zdos_test::ReadHostFile(hostPath); }
 inline bool HostExists(const std::string& hostPath) { return zdos_test::HostEntryExists(hostPath); }
 

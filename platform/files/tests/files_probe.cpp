@@ -32,8 +32,9 @@ int main(int argc, char** argv) {
   if (command == "country") {
     dos::CountryInfo info;
     dos::GetCountryInfo(info);
-    std::printf("country %u %u %u %s %c%c%c%c %u\n", info.country, info.codePage, info.dateFormat, info.currency.c_str(),
-                info.thousandsSeparator, info.decimalSeparator, info.dateSeparator, info.timeSeparator, info.timeFormat);
+    std::printf("country %u %u %u %s %c%c%c%c %u\n", info.country, info.codePage, info.dateFormat,
+                info.currency.c_str(), info.thousandsSeparator, info.decimalSeparator, info.dateSeparator,
+                info.timeSeparator, info.timeFormat);
     return 0;
   }
   if (command == "cd" && args.size() == 3) {

@@ -30,12 +30,16 @@ TEST(DosFiles, TextModeBytesOnDisk) {
   EXPECT_EQ(ReadHost(Root() + "/C/TEXT/OUT.BAT"), "@ECHO OFF\r\nREM x\r\n");  // no 1Ah written
 
   // Reading: CR LF becomes LF, 1Ah ends the file; binary mode keeps every byte.
-  WriteHost(Root() + "/C/TEXT/IN.TXT", "one\r\ntwo\r\n\x1A" "garbage\r\n");
+  WriteHost(Root() + "/C/TEXT/IN.TXT",
+            "one\r\ntwo\r\n\x1A"
+            "garbage\r\n");
   std::string content;
   ASSERT_EQ(dos::ReadFile(dir + "\\IN.TXT", content, dos::Translation::kText), dos::kOk);
   EXPECT_EQ(content, "one\ntwo\n");
   ASSERT_EQ(dos::ReadFile(dir + "\\IN.TXT", content), dos::kOk);
-  EXPECT_EQ(content, "one\r\ntwo\r\n\x1A" "garbage\r\n");
+  EXPECT_EQ(content,
+            "one\r\ntwo\r\n\x1A"
+            "garbage\r\n");
   ASSERT_EQ(file.Open(dir + "\\IN.TXT", dos::OpenMode::kRead, dos::Translation::kText), dos::kOk);
   std::string line;
   std::vector<std::string> lines;

@@ -22,8 +22,8 @@ std::vector<std::string> Find(const std::string& pattern, uint8_t attributes, in
 TEST(DosFind, SortedEightDotThreeNamesWithAttributes) {
   std::string dir = FreshDirectory("FIND");
   std::string host = Root() + "/C/FIND/";
-  for (const char* name : {"b.txt", "A.TXT", "README", "LongFileName.txt", ".hidden", "x.y.z", "two words.txt",
-                           "zavel.cfg", "Zavel.Cfg"})
+  for (const char* name :
+       {"b.txt", "A.TXT", "README", "LongFileName.txt", ".hidden", "x.y.z", "two words.txt", "zavel.cfg", "Zavel.Cfg"})
     WriteHost(host + name, "1234");
   std::filesystem::create_directories(host + "SUB");
 

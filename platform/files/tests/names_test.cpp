@@ -16,15 +16,15 @@ TEST(DosWildcards, MatchAsDosDoes) {
     bool match;
   } cases[] = {
       {"*.*", "ZAVEL.CFG", true},
-      {"*.*", "README", true},         // "*.*" also takes names without extension
+      {"*.*", "README", true},  // "*.*" also takes names without extension
       {"*", "README", true},
-      {"*", "ZAVEL.CFG", false},       // "*" stops at the dot
+      {"*", "ZAVEL.CFG", false},  // "*" stops at the dot
       {"*.", "README", true},
       {"*.", "ZAVEL.CFG", false},
       {"Z*", "ZAVEL", true},
       {"Z*", "ZAVEL.CFG", false},
       {"Z*.C*", "ZAVEL.CFG", true},
-      {"*A.CFG", "XYZ.CFG", true},     // what follows '*' in a field is ignored
+      {"*A.CFG", "XYZ.CFG", true},        // what follows '*' in a field is ignored
       {"ZAVEL?.CFG", "ZAVEL.CFG", true},  // '?' also matches the padding
       {"ZAVEL?.CFG", "ZAVEL1.CFG", true},
       {"ZAVEL?.CFG", "ZAVEL12.CFG", false},
@@ -87,8 +87,10 @@ TEST(DosTextMode, LineEndsAndEndOfFile) {
     bool stopped;
   } cases[] = {
       {"a\r\nb\r\n", "a\nb\n", false},
-      {"a\rb\n", "a\rb\n", false},          // a lone CR stays
-      {"a\r\nb\x1A" "after", "a\nb", true},  // 1Ah ends the file
+      {"a\rb\n", "a\rb\n", false},  // a lone CR stays
+      {"a\r\nb\x1A"
+       "after",
+       "a\nb", true},  // 1Ah ends the file
       {"\x1A", "", true},
       {"a\r", "a\r", false},
   };

@@ -47,13 +47,14 @@ TEST(DosPaths, NetworkPathsNeverLeaveTheShare) {
   WriteHost(Root() + "/net/SRV/SECRET.TXT", "outside");
   WriteHost(Root() + "/net/SECRET.TXT", "outside");
   std::string content;
-  for (const char* path : {"\\\\SRV\\VOL\\..\\SECRET.TXT", "\\\\SRV\\VOL\\..\\..\\..\\SECRET.TXT", "//srv/vol/../../secret.txt",
-                           "\\\\SRV\\VOL\\.\\..\\SECRET.TXT"}) {
+  for (const char* path : {"\\\\SRV\\VOL\\..\\SECRET.TXT", "\\\\SRV\\VOL\\..\\..\\..\\SECRET.TXT",
+                           "//srv/vol/../../secret.txt", "\\\\SRV\\VOL\\.\\..\\SECRET.TXT"}) {
     ASSERT_EQ(dos::ReadFile(path, content), dos::kOk) << path;
     EXPECT_EQ(content, "inside") << path;
   }
-  for (const char* path : {"\\\\SRV\\..\\SECRET.TXT", "\\\\..\\..\\SECRET.TXT", "\\\\SRV\\.\\SECRET.TXT",
-                           "\\\\SRV\\VOL\\...\\SECRET.TXT", "C:\\\\SRV\\VOL\\..\\SECRET.TXT", "C:\\NETESC\\F:\\SECRET.TXT"}) {
+  for (const char* path :
+       {"\\\\SRV\\..\\SECRET.TXT", "\\\\..\\..\\SECRET.TXT", "\\\\SRV\\.\\SECRET.TXT", "\\\\SRV\\VOL\\...\\SECRET.TXT",
+        "C:\\\\SRV\\VOL\\..\\SECRET.TXT", "C:\\NETESC\\F:\\SECRET.TXT"}) {
     EXPECT_NE(dos::ReadFile(path, content), dos::kOk) << path;
   }
   EXPECT_NE(dos::ReadFile(std::string("C:\\..\\outside\0", 14), content), dos::kOk);
@@ -119,7 +120,7 @@ TEST(DosPaths, ErrorsNameWhatIsMissing) {
       {"C:\\ERRORS\\NODIR\\FILE.TXT", dos::kPathNotFound},
       {"C:\\ERRORS\\FILE.TXT\\X", dos::kPathNotFound},  // a file is no directory
       {"C:\\ERRORS\\NOFILE.TXT", dos::kFileNotFound},
-      {"C:\\ERRORS", dos::kAccessDenied},                // a directory is no file
+      {"C:\\ERRORS", dos::kAccessDenied},  // a directory is no file
       {"", dos::kPathNotFound},
   };
   for (const Case& c : cases) {

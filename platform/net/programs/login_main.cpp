@@ -27,7 +27,8 @@ void Say(const std::string& text) { dos::WriteConsole(text); }
 std::string DefaultServer() {
   nw::ConnectionHandle c = 0;
   std::string server;
-  if (nw::NWGetDefaultConnectionID(c) == nw::kSuccess && nw::GetFileServerName(c, server) == nw::kSuccess) return server;
+  if (nw::NWGetDefaultConnectionID(c) == nw::kSuccess && nw::GetFileServerName(c, server) == nw::kSuccess)
+    return server;
   const zdos::net::Station* station = zdos::net::SessionStation();
   if (station && !station->server.empty()) return station->server;
   zdos::net::Network* network = zdos::net::SessionNetwork();
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
   nw::SetDefaultConnection(c);
   uint16_t number = 0;
   nw::GetConnectionNumber(c, number);
-  Say("You are attached to server " + server + ", logged in as " + user + " on connection " +
-      std::to_string(number) + ".\r\n");
+  Say("You are attached to server " + server + ", logged in as " + user + " on connection " + std::to_string(number) +
+      ".\r\n");
   return 0;
 }

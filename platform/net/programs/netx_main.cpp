@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
   std::snprintf(version, sizeof version, "NetWare Workstation Shell v%u.%02u\r\n", shell.major, shell.minor);
   say(version);
   const zdos::net::Station* station = zdos::net::SessionStation();
-  std::string server = station->server.empty() ? zdos::net::SessionNetwork()->Describe().Servers().front().name
-                                               : station->server;
+  std::string server =
+      station->server.empty() ? zdos::net::SessionNetwork()->Describe().Servers().front().name : station->server;
   nw::ConnectionHandle c = 0;
   uint16_t code = nw::NWAttachToFileServer(server, c);
   if (code != nw::kSuccess && code != nw::kAlreadyAttached) {
@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   uint8_t found = 0;
   for (uint8_t drive = 1; drive <= 26 && !found; ++drive) {
     nw::DriveStatus status;
-    if (nw::GetDriveStatus(drive, status) == nw::kSuccess && status.status == nw::kDriveNetWare && status.connection == c)
+    if (nw::GetDriveStatus(drive, status) == nw::kSuccess && status.status == nw::kDriveNetWare &&
+        status.connection == c)
       found = drive;
   }
   for (uint8_t drive = 6; drive <= 26 && !found; ++drive) {

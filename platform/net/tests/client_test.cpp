@@ -100,7 +100,8 @@ const Fixture& Net() {
     auto network = zdos::net::Network::Open(f.network, error);
     for (const char* user : {"JOHN", "ANNE", "SUPERVISOR"}) {
       std::vector<uint8_t> salt(16, uint8_t(user[0]));
-      network->SetPasswordHash("FS1", user, zdos::MakePasswordHash(std::string(user) + "-pw", salt, zdos::kMinPasswordIterations), error);
+      network->SetPasswordHash(
+          "FS1", user, zdos::MakePasswordHash(std::string(user) + "-pw", salt, zdos::kMinPasswordIterations), error);
     }
     tree.FreshDirectory("C:\\WORK");
     zdos::StartNetworkServices();
@@ -155,7 +156,7 @@ TEST_F(ClientTest, AttachLogInAndIdentity) {
 
   EXPECT_EQ(nw::LoginToFileServer(c, "JOHN", nw::kTypeUser, "wrong"), nw::kBadPassword);
   EXPECT_EQ(nw::LoginToFileServer(c, "NOBODY", nw::kTypeUser, "x"), nw::kNoSuchObject);
-  EXPECT_EQ(nw::LoginToFileServer(c, "M01", nw::kTypeUser, ""), nw::kBadPassword);  // no password set
+  EXPECT_EQ(nw::LoginToFileServer(c, "M01", nw::kTypeUser, ""), nw::kBadPassword);      // no password set
   ASSERT_EQ(nw::LoginToFileServer(c, "john", nw::kTypeUser, "john-pw"), nw::kSuccess);  // any case
 
   ASSERT_EQ(nw::GetConnectionInformation(c, number, info), nw::kSuccess);
@@ -260,7 +261,7 @@ TEST_F(ClientTest, SetPropertiesAndScans) {
     EXPECT_EQ(code, nw::kNoSuchEntry);
     return found;
   };
-  EXPECT_EQ(scan("*", nw::kTypeUser).size(), 41u);                   // FS1's users only, not FS2's BOB
+  EXPECT_EQ(scan("*", nw::kTypeUser).size(), 41u);  // FS1's users only, not FS2's BOB
   EXPECT_EQ(scan("M0?", nw::kTypeUser).size(), 9u);
   EXPECT_EQ(scan("*", nw::kTypeFileServer), (std::vector<std::string>{"FS1", "FS2"}));
   EXPECT_EQ(scan("*", nw::kTypePrintQueue), (std::vector<std::string>{"PRINTQ_0"}));
@@ -389,10 +390,10 @@ TEST_F(ClientTest, EffectiveRightsFollowTheNearestTrustee) {
     const char* path;
     uint16_t rights;
   } cases[] = {
-      {"JOHN", "SYS:", 0x41},                  // EVERYONE RF at the root
-      {"JOHN", "SYS:PUBLIC", 0x41 | 0x01},     // STAFF R there, EVERYONE from the root
+      {"JOHN", "SYS:", 0x41},                     // EVERYONE RF at the root
+      {"JOHN", "SYS:PUBLIC", 0x41 | 0x01},        // STAFF R there, EVERYONE from the root
       {"JOHN", "SYS:DATA\\SECRET", 0x5B | 0x41},  // STAFF RWCEF from DATA
-      {"ANNE", "SYS:DATA", 0xFB | 0x41},       // her own RWCEMFA and her groups'
+      {"ANNE", "SYS:DATA", 0xFB | 0x41},          // her own RWCEMFA and her groups'
       {"ANNE", "SYS:DATA\\SECRET", 0x41 | 0x5B},  // her own RF is nearer than RWCEMFA
       {"SUPERVISOR", "SYS:DATA", 0x1FF},
   };

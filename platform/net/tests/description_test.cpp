@@ -190,14 +190,14 @@ TEST(NetworkState, RoundTripsAndRefusesDamagedText) {
 
   const std::string header = "zdos-network-state 1\n";
   const std::string bad[] = {
-      "connection FS1 1 WS1 1 - - on\n",                                           // no header
-      header + "connection FS1 0 WS1 1 - - on\n",                                  // number 0
-      header + "connection FS1 1 WS1 9 - - on\n",                                  // handle past 8
-      header + "connection FS1 1 WS1 1 - - maybe\n",                               // broadcasts
-      header + "connection FS1 1 WS1 1 - - on\nconnection FS1 1 WS2 1 - - on\n",   // one number twice
-      header + "connection FS1 1 WS1 1 - - on\nconnection FS2 1 WS1 1 - - on\n",   // one handle twice
-      header + "message FS1 1 hello\n",                                            // for no connection
-      header + "connection FS1 1 WS1 1 - - on\nmessage FS1 1 bad%4\n",             // a cut escape
+      "connection FS1 1 WS1 1 - - on\n",                                          // no header
+      header + "connection FS1 0 WS1 1 - - on\n",                                 // number 0
+      header + "connection FS1 1 WS1 9 - - on\n",                                 // handle past 8
+      header + "connection FS1 1 WS1 1 - - maybe\n",                              // broadcasts
+      header + "connection FS1 1 WS1 1 - - on\nconnection FS1 1 WS2 1 - - on\n",  // one number twice
+      header + "connection FS1 1 WS1 1 - - on\nconnection FS2 1 WS1 1 - - on\n",  // one handle twice
+      header + "message FS1 1 hello\n",                                           // for no connection
+      header + "connection FS1 1 WS1 1 - - on\nmessage FS1 1 bad%4\n",            // a cut escape
       header + "something else\n",
   };
   for (const std::string& t : bad) {

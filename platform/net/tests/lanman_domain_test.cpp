@@ -20,7 +20,8 @@ messenger = off
 members = BOB, ANNE
 [station ws1]
 domain = sales
-)", "/net", error);
+)",
+                                 "/net", error);
   ASSERT_TRUE(d) << error;
   EXPECT_EQ(d->FindDomain("SALES")->servers, (std::vector<std::string>{"FS1", "FS2"}));
   EXPECT_EQ(d->FindGroup("sales", "staff")->members, (std::vector<std::string>{"BOB", "ANNE"}));
@@ -33,17 +34,17 @@ domain = sales
 
 TEST(LanDescription, RefusesWhatItCannotServe) {
   const char* cases[] = {
-      "[domain D]\nservers = S\n[share S/DATA]\ntype = disk\n",                  // a disk share without a path
-      "[share NOWHERE/DATA]\ntype = ipc\n",                                       // a server in no domain
-      "[domain D]\nservers = S\n[share S/ABCDEFGHIJKLM]\ntype = ipc\n",          // 13 characters
-      "[domain D]\n[user D/ANNE]\ngroups = NONE\n",                               // an unknown group
-      "[domain D]\n[group D/G]\nmembers = NOBODY\n",                              // an unknown member
-      "[station WS1]\ndomain = NONE\n",                                           // an unknown domain
-      "[domain D]\n[user D/ANNE]\nmessenger = maybe\n",                           // a bad value
-      "[printer D/P]\n",                                                          // an unknown section
-      "[domain D]\nservers\n",                                                    // not key = value
-      "[domain D]\n[user D/ABCDEFGHIJKLMNOPQRSTU]\n",                             // 21 characters
-      "[domain D]\n[user D/ANNE]\n[user d/anne]\n",                              // described twice
+      "[domain D]\nservers = S\n[share S/DATA]\ntype = disk\n",          // a disk share without a path
+      "[share NOWHERE/DATA]\ntype = ipc\n",                              // a server in no domain
+      "[domain D]\nservers = S\n[share S/ABCDEFGHIJKLM]\ntype = ipc\n",  // 13 characters
+      "[domain D]\n[user D/ANNE]\ngroups = NONE\n",                      // an unknown group
+      "[domain D]\n[group D/G]\nmembers = NOBODY\n",                     // an unknown member
+      "[station WS1]\ndomain = NONE\n",                                  // an unknown domain
+      "[domain D]\n[user D/ANNE]\nmessenger = maybe\n",                  // a bad value
+      "[printer D/P]\n",                                                 // an unknown section
+      "[domain D]\nservers\n",                                           // not key = value
+      "[domain D]\n[user D/ABCDEFGHIJKLMNOPQRSTU]\n",                    // 21 characters
+      "[domain D]\n[user D/ANNE]\n[user d/anne]\n",                      // described twice
   };
   for (const char* text : cases) {
     std::string error;

@@ -51,10 +51,11 @@ class LanManProgramsTest : public ::testing::Test {
 };
 
 TEST_F(LanManProgramsTest, LogonThenUseWithPasswordsTypedAhead) {
-  auto r = Run("C:\\NET\\LOGON anne\r\nIF ERRORLEVEL 1 ECHO LOGON FAILED\r\n"
-               "C:\\NET\\NET USE G: \\\\FS1\\DATA *\r\nIF ERRORLEVEL 1 ECHO USE FAILED\r\n"
-               "IF EXIST G:\\PROJ\\PLAN.TXT ECHO the plan is there\r\n",
-               "Secret7{Enter}sharepw{Enter}");
+  auto r =
+      Run("C:\\NET\\LOGON anne\r\nIF ERRORLEVEL 1 ECHO LOGON FAILED\r\n"
+          "C:\\NET\\NET USE G: \\\\FS1\\DATA *\r\nIF ERRORLEVEL 1 ECHO USE FAILED\r\n"
+          "IF EXIST G:\\PROJ\\PLAN.TXT ECHO the plan is there\r\n",
+          "Secret7{Enter}sharepw{Enter}");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err << r.screen.Text();
   const std::string screen = r.screen.Text();
   EXPECT_TRUE(r.screen.Contains("Type your password:")) << screen;
@@ -71,7 +72,8 @@ TEST_F(LanManProgramsTest, LogonThenUseWithPasswordsTypedAhead) {
   EXPECT_NE(zdos_test::ReadHostFile(net_.Dir() + "/lanman-state").find("logon WS1 ANNE SALES "), std::string::npos);
 
   // The next session: the use and the logon are still there.
-  r = Run("C:\\NET\\NET USE\r\nIF EXIST G:\\PROJ\\PLAN.TXT ECHO the plan is there\r\nC:\\NET\\NET LOGOFF\r\n"
+  r =
+      Run("C:\\NET\\NET USE\r\nIF EXIST G:\\PROJ\\PLAN.TXT ECHO the plan is there\r\nC:\\NET\\NET LOGOFF\r\n"
           "C:\\NET\\NET USE G: \\\\FS1\\DATA\r\nIF ERRORLEVEL 1 ECHO REFUSED AFTER LOGOFF\r\n");
   EXPECT_TRUE(r.screen.Contains("G:  \\\\FS1\\DATA")) << r.screen.Text();
   EXPECT_TRUE(r.screen.Contains("the plan")) << r.screen.Text();
@@ -94,8 +96,10 @@ TEST_F(LanManProgramsTest, RefusalsSetTheExitCode) {
       {"C:\\NET\\NET FROB", "", "Usage: NET USE", 2},
   };
   for (const Case& c : cases) {
-    auto r = Run(std::string(c.line) + "\r\nIF ERRORLEVEL 2 ECHO CODE 2\r\nIF ERRORLEVEL 2 GOTO END\r\n"
-                 "IF ERRORLEVEL 1 ECHO CODE 1\r\n:END\r\n", c.keys);
+    auto r = Run(std::string(c.line) +
+                     "\r\nIF ERRORLEVEL 2 ECHO CODE 2\r\nIF ERRORLEVEL 2 GOTO END\r\n"
+                     "IF ERRORLEVEL 1 ECHO CODE 1\r\n:END\r\n",
+                 c.keys);
     EXPECT_TRUE(r.screen.Contains(c.says)) << c.line << "\n" << r.screen.Text();
     EXPECT_TRUE(r.screen.Contains("CODE " + std::to_string(c.code))) << c.line << "\n" << r.screen.Text();
   }
@@ -126,7 +130,8 @@ TEST_F(LanManProgramsTest, ZnetInstallsTheDomainsAndSetsADomainUsersPassword) {
   zdos_test::WriteHostFile(file, std::string(kDomain) + "[user SALES/ZOE]\n");
   ASSERT_EQ(zdos_test::RunProcess({Bin("znet"), "domains", net_.Dir(), file}, {}, "", 30).exitCode, 0);
   EXPECT_EQ(zdos_test::RunProcess({Bin("znet"), "password", net_.Dir(), "SALES", "NOBODY"}, {}, "x\n", 30).exitCode, 1);
-  ASSERT_EQ(zdos_test::RunProcess({Bin("znet"), "password", net_.Dir(), "SALES", "ZOE"}, {}, "zoe-pw\n", 30).exitCode, 0);
+  ASSERT_EQ(zdos_test::RunProcess({Bin("znet"), "password", net_.Dir(), "SALES", "ZOE"}, {}, "zoe-pw\n", 30).exitCode,
+            0);
   r = Run("C:\\NET\\LOGON ZOE\r\n", "zoe-pw{Enter}");
   EXPECT_TRUE(r.screen.Contains("ZOE is logged on.")) << r.screen.Text();
 }

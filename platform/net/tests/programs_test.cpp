@@ -77,7 +77,8 @@ TEST_F(NetworkProgramsTest, NetxThenLoginWithTheTypedAheadPassword) {
   EXPECT_NE(net_.State().find("default WS1 1"), std::string::npos) << net_.State();
 
   // The drive stays mapped for the next session of the workstation.
-  auto drives = zdos_test::RunProcess({Bin("znet"), "drives", net_.Dir(), "WS1"}, {{"ZDOS_WORKSTATION", ws_.Dir()}}, "", 30);
+  auto drives =
+      zdos_test::RunProcess({Bin("znet"), "drives", net_.Dir(), "WS1"}, {{"ZDOS_WORKSTATION", ws_.Dir()}}, "", 30);
   EXPECT_EQ(drives.exitCode, 0) << drives.err;
   EXPECT_EQ(drives.out, "F: FS1/SYS:\n");
 }
@@ -141,8 +142,10 @@ TEST_F(NetworkProgramsTest, AFailedStateWriteKeepsThePreviousStateAndIsReported)
   net_.LogIn("WS1", "FS1", "ANNE");
   net_.LogIn("WS2", "FS1", "JOHN");
   const std::string before = net_.State();
-  for (const char* fault : {"write:.zdos-replace-state*:1=ENOSPC@znet", "rename:state:1=EIO@znet", "close:.zdos-replace-state*:1=EIO@znet"}) {
-    auto r = zdos_test::RunProcess({Bin("znet"), "send", net_.Dir(), "WS1", "JOHN", "hello"}, {{"ZDOS_FAULTS", fault}}, "", 30);
+  for (const char* fault : {"write:.zdos-replace-state*:1=ENOSPC@znet", "rename:state:1=EIO@znet",
+                            "close:.zdos-replace-state*:1=EIO@znet"}) {
+    auto r = zdos_test::RunProcess({Bin("znet"), "send", net_.Dir(), "WS1", "JOHN", "hello"}, {{"ZDOS_FAULTS", fault}},
+                                   "", 30);
     EXPECT_EQ(r.exitCode, 1) << fault;
     EXPECT_NE(r.err.find("not sent"), std::string::npos) << fault << ": " << r.err;
     EXPECT_EQ(net_.State(), before) << fault;

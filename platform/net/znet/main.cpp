@@ -182,13 +182,14 @@ int Login(const std::string& dir, const std::string& station, const std::string&
   zdos::SecureWipe(password);
   if (code) {
     if (attached == nw::kSuccess) nw::DetachFromFileServer(c);
-    return Fail("login of " + zdos::AsciiUpper(user) + " to " + zdos::AsciiUpper(server) + " refused (" + Code(code) + ")");
+    return Fail("login of " + zdos::AsciiUpper(user) + " to " + zdos::AsciiUpper(server) + " refused (" + Code(code) +
+                ")");
   }
   nw::SetDefaultConnection(c);
   uint16_t number = 0;
   nw::GetConnectionNumber(c, number);
-  std::printf("%s logged in to %s on connection %u\n", zdos::AsciiUpper(user).c_str(),
-              zdos::AsciiUpper(server).c_str(), number);
+  std::printf("%s logged in to %s on connection %u\n", zdos::AsciiUpper(user).c_str(), zdos::AsciiUpper(server).c_str(),
+              number);
   return 0;
 }
 
@@ -201,7 +202,8 @@ int Logout(const std::string& dir, const std::string& station, const std::string
     if (!server.empty() && !zdos::EqualsIgnoreCase(server, s.name)) continue;
     nw::ConnectionHandle c = 0;
     if (nw::NWGetConnectionHandle(s.name, c)) continue;
-    if (uint16_t code = nw::DetachFromFileServer(c)) return Fail("logout from " + s.name + " failed (" + Code(code) + ")");
+    if (uint16_t code = nw::DetachFromFileServer(c))
+      return Fail("logout from " + s.name + " failed (" + Code(code) + ")");
     std::printf("%s logged out of %s\n", station.c_str(), s.name.c_str());
     ++done;
   }
@@ -225,7 +227,10 @@ int Send(const std::string& dir, const std::string& station, const std::string& 
   if (uint16_t code = nw::SendBroadcastMessage(c, text, numbers, results)) return Fail("not sent (" + Code(code) + ")");
   bool all = true;
   for (size_t i = 0; i < results.size(); ++i) {
-    const char* status = results[i] == 0 ? "Complete" : results[i] == 0xFC ? "Rejected" : results[i] == 0xFD ? "Invalid" : "Not Sent";
+    const char* status = results[i] == 0      ? "Complete"
+                         : results[i] == 0xFC ? "Rejected"
+                         : results[i] == 0xFD ? "Invalid"
+                                              : "Not Sent";
     all = all && results[i] == 0;
     std::printf("connection %u: %s\n", numbers[i], status);
   }

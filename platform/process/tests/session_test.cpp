@@ -49,7 +49,8 @@ TEST(Session, ChildWalkFindsTheRootEnvironmentOfTheInterpreter) {
 
 TEST(Session, RootEnvironmentChangeOfOneProgramIsSeenByTheNext) {
   Workstation ws = ProbeStation();
-  ws.WriteFile("C:\\T.BAT", Batch({"@ECHO OFF", "PROBE rootset Z_LOGIN JDOE", "PROBE env", "ECHO zcmd sees %Z_LOGIN%"}));
+  ws.WriteFile("C:\\T.BAT",
+               Batch({"@ECHO OFF", "PROBE rootset Z_LOGIN JDOE", "PROBE env", "ECHO zcmd sees %Z_LOGIN%"}));
   auto r = ws.Command("C:\\T.BAT");
   EXPECT_NE(r.out.find("set\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nZ_LOGIN=JDOE\nPROGRAM=C:\\PROBE.EXE\n"), std::string::npos) << r.out;
@@ -70,7 +71,9 @@ TEST(Session, ExecErrorsAndExitCodes) {
   Workstation ws = ProbeStation();
   ws.WriteFile("C:\\PLAIN.EXE", "not a program");
   chmod(ws.HostPath("C:\\PLAIN.EXE").c_str(), 0755);
-  ws.WriteFile("C:\\NOEXEC.EXE", "\x7f" "ELF");
+  ws.WriteFile("C:\\NOEXEC.EXE",
+               "\x7f"
+               "ELF");
   chmod(ws.HostPath("C:\\NOEXEC.EXE").c_str(), 0644);
   ws.WriteFile("C:\\EXIT5.BAT", Batch({"@PROBE exit 5"}));
   ws.LinkProgram("C:\\PROBE2.EXE", "zdos_probe");

@@ -128,8 +128,7 @@ TEST_F(DialogKeys, EditFieldsTypeWithinTheirLimit) {
 
 TEST_F(DialogKeys, ListBoxArrowsExtentAndTheDump) {
   HWND list = GetDlgItem(dialog_, 303);
-  for (const char* s : {"one", "two", "three", "four"})
-    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  for (const char* s : {"one", "two", "three", "four"}) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
   SetFocus(list);
   Key(VK_DOWN);
   Key(VK_DOWN);

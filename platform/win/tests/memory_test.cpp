@@ -68,7 +68,7 @@ TEST(GlobalMemory, TheNthAllocationFails) {
   EXPECT_NE(third, 0);
   FailGlobalAllocation(1);
   EXPECT_EQ(GlobalReAlloc(first, 32, GMEM_MOVEABLE), 0);  // a growth counts too
-  EXPECT_EQ(GlobalSize(first), 8u);                        // and leaves the block as it was
+  EXPECT_EQ(GlobalSize(first), 8u);                       // and leaves the block as it was
   GlobalFree(first);
   GlobalFree(third);
 }

@@ -39,7 +39,7 @@ std::string Get(const IniFile& f, const char* section, const char* key, const ch
 TEST(ProfileStrings, ReadByTheWindowsRules) {
   IniFile f("[Boot]\r\nshell = progman.exe  \r\nshell=second\r\n; note=x\r\n[other]\r\ncount=42x\r\nq=\"quoted\"\r\n");
   EXPECT_EQ(Get(f, "boot", "SHELL"), "progman.exe");  // the first of equal keys, trimmed
-  EXPECT_EQ(Get(f, "boot", "note"), "none");           // comments are no keys
+  EXPECT_EQ(Get(f, "boot", "note"), "none");          // comments are no keys
   EXPECT_EQ(Get(f, "missing", "shell"), "none");
   EXPECT_EQ(Get(f, "other", "q"), "quoted");
   EXPECT_EQ(GetPrivateProfileInt("other", "count", 7, f.dos.c_str()), 42u);

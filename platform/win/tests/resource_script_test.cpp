@@ -54,7 +54,7 @@ TEST(ResourceScript, CompilesTemplatesStringsAndIcons) {
   EXPECT_EQ(t.items[2].text, "OK");
   EXPECT_EQ(t.items[3].className, "MyClass");
   // The fixed header is 13 bytes, then the menu name and the class name.
-  EXPECT_EQ(out[0].bytes[4], 4);  // the count of controls
+  EXPECT_EQ(out[0].bytes[4], 4);   // the count of controls
   EXPECT_EQ(out[0].bytes[13], 0);  // no menu
   EXPECT_EQ(out[0].bytes[14], 0);  // the system's dialog class
 }

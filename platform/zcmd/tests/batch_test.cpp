@@ -25,7 +25,8 @@ TEST(ZcmdBatch, LinesAsDosReadsThem) {
 
 TEST(ZcmdBatch, CalledFilesEchoStateEndsWithIt) {
   Workstation ws = Workstation::WithDrives({'C'});
-  ws.WriteFile("C:\\MAIN.BAT", "@ECHO OFF\r\nCALL C:\\ON.BAT\r\nREM quiet\r\n@ECHO ON\r\nCALL C:\\OFF.BAT\r\nREM loud\r\n");
+  ws.WriteFile("C:\\MAIN.BAT",
+               "@ECHO OFF\r\nCALL C:\\ON.BAT\r\nREM quiet\r\n@ECHO ON\r\nCALL C:\\OFF.BAT\r\nREM loud\r\n");
   ws.WriteFile("C:\\ON.BAT", "ECHO ON\r\n");
   ws.WriteFile("C:\\OFF.BAT", "ECHO OFF\r\n");
   EXPECT_EQ(ws.Command("C:\\MAIN.BAT").out, "C:\\>CALL C:\\OFF.BAT\nC:\\>ECHO OFF\nC:\\>REM loud\n");
@@ -52,8 +53,8 @@ TEST(ZcmdBatch, FromAHostShellSetHasRoom) {
   std::string dosPath = "C:" + dir + "/T.BAT";
   for (char& c : dosPath)
     if (c == '/') c = '\\';
-  auto r = zdos_test::RunProcess({Workstation::BinDir() + "/zcmd", "/C", dosPath},
-                                 {{"Z_FILL", std::string(1536, 'f')}}, "", 30);
+  auto r = zdos_test::RunProcess({Workstation::BinDir() + "/zcmd", "/C", dosPath}, {{"Z_FILL", std::string(1536, 'f')}},
+                                 "", 30);
   EXPECT_EQ(r.out, "2\n");
   EXPECT_EQ(r.err, "");
   std::filesystem::remove_all(dir);

@@ -65,8 +65,8 @@ TEST(CommandText, IfConditions) {
   EXPECT_EQ(c.command, "ECHO same");
 
   // "IF %1==x ..." with an empty %1.
-  for (const char* bad : {" ERRORLEVEL x ECHO", " ERRORLEVEL 1", " EXIST", " a=b ECHO", " \"\"==\"\"", " ==x ECHO y",
-                          " NOT ==x ECHO y"})
+  for (const char* bad :
+       {" ERRORLEVEL x ECHO", " ERRORLEVEL 1", " EXIST", " a=b ECHO", " \"\"==\"\"", " ==x ECHO y", " NOT ==x ECHO y"})
     EXPECT_EQ(zcmd::ParseIf(bad).kind, zcmd::IfStatement::kInvalid) << bad;
 }
 
@@ -77,10 +77,10 @@ TEST(CommandText, BatchLinesEndAtCarriageReturns) {
     std::vector<std::string> lines;
   } cases[] = {
       {"ECHO a\r\nECHO b\r\n", {"ECHO a", "ECHO b"}},
-      {"ECHO a\rECHO b", {"ECHO a", "ECHO b"}},              // a CR alone ends a line, the last needs none
-      {"ECHO a\nECHO b\n", {"ECHO a\nECHO b\n"}},            // line feeds alone end nothing
+      {"ECHO a\rECHO b", {"ECHO a", "ECHO b"}},    // a CR alone ends a line, the last needs none
+      {"ECHO a\nECHO b\n", {"ECHO a\nECHO b\n"}},  // line feeds alone end nothing
       {"A\r\n\r\nB\r\n", {"A", "", "B"}},
-      {"A\r\nB\x1A\r\nC\r\n", {"A", "B"}},                 // 1Ah ends the file
+      {"A\r\nB\x1A\r\nC\r\n", {"A", "B"}},  // 1Ah ends the file
       {longLine + "\r\nNEXT\r\n", {longLine.substr(0, 127), "NEXT"}},
   };
   for (const Case& c : cases) EXPECT_EQ(zcmd::SplitBatchLines(c.bytes), c.lines) << c.bytes;

@@ -49,7 +49,9 @@ TEST(ZcmdInTerminal, TypedCommandsRunAtThePrompt) {
 TEST(ZcmdInTerminal, EchoedControlCharactersAreShownNotObeyed) {
   if (!TerminalPane::Available()) GTEST_SKIP() << "tmux is not installed";
   Workstation ws = Workstation::WithDrives({'C'});
-  ws.WriteFile("C:\\T.BAT", "@ECHO OFF\r\nECHO A\x1b]2;RETITLED\x07" "B\x1b[31mC \x82t\xe9\r\nECHO done\r\n");
+  ws.WriteFile("C:\\T.BAT",
+               "@ECHO OFF\r\nECHO A\x1b]2;RETITLED\x07"
+               "B\x1b[31mC \x82t\xe9\r\nECHO done\r\n");
   TerminalPane tmux("env ZDOS_BIN=" + Workstation::BinDir() + " " + Workstation::BinDir() + "/zdos run " + ws.Dir() +
                     " C:\\T.BAT; sleep 5");
   ASSERT_TRUE(tmux.Started());

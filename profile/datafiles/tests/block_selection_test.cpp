@@ -11,13 +11,20 @@ using profile_test::InstallTestIdentity;
 
 const std::vector<std::string> kWorkstations = {
     "; workstation options",
-    "*0000C0123456,0000C0654321", "SET PRINTER=LPT1", "",
-    "*ALWAYS", "SET TEMP=C:\\TEMP ; everyone",
-    "*DEFAULT", "SET PRINTER=NONE",
-    "*0000C0999999", "SET PRINTER=LPT2",
+    "*0000C0123456,0000C0654321",
+    "SET PRINTER=LPT1",
+    "",
+    "*ALWAYS",
+    "SET TEMP=C:\\TEMP ; everyone",
+    "*DEFAULT",
+    "SET PRINTER=NONE",
+    "*0000C0999999",
+    "SET PRINTER=LPT2",
     "[server]",
-    "*FS1", "SET HOME=F:\\HOME",
-    "*FS2", "SET HOME=G:\\HOME",
+    "*FS1",
+    "SET HOME=F:\\HOME",
+    "*FS2",
+    "SET HOME=G:\\HOME",
 };
 
 TEST(BlockSelection, Workstations) {
@@ -43,14 +50,8 @@ TEST(BlockSelection, Workstations) {
 }
 
 const std::vector<std::string> kUsers = {
-    "*JONES,BROWN", "SET ROLE=CLERK",
-    "*DEFAULT", "SET ROLE=GUEST",
-    "*SMITH", "SET ROLE=BOSS",
-    "[GROUP]",
-    "*STAFF", "SET STAFF=1",
-    "*SALES", "SET SALES=1",
-    "[Context]",
-    "*OU=SALES.O=ACME", "SET CTX=SALES",
+    "*JONES,BROWN", "SET ROLE=CLERK", "*DEFAULT", "SET ROLE=GUEST", "*SMITH",    "SET ROLE=BOSS",    "[GROUP]",
+    "*STAFF",       "SET STAFF=1",    "*SALES",   "SET SALES=1",    "[Context]", "*OU=SALES.O=ACME", "SET CTX=SALES",
 };
 
 TEST(BlockSelection, Users) {
@@ -61,19 +62,19 @@ TEST(BlockSelection, Users) {
 
   // No user block matches: the group lines and the DEFAULT lines.
   InstallTestIdentity();
-  const std::vector<std::string> noSmith = {"*JONES", "SET ROLE=CLERK", "*DEFAULT", "SET ROLE=GUEST",
-                                            "[GROUP]", "*ADMIN", "SET ADMIN=1"};
+  const std::vector<std::string> noSmith = {"*JONES",  "SET ROLE=CLERK", "*DEFAULT",   "SET ROLE=GUEST",
+                                            "[GROUP]", "*ADMIN",         "SET ADMIN=1"};
   EXPECT_EQ(UserLines(noSmith), "SET ADMIN=1\nSET ROLE=GUEST\n");
 
   // A context section before the group section is not read as user blocks.
-  const std::vector<std::string> contextFirst = {"*DEFAULT", "SET ROLE=GUEST", "[CONTEXT]", "*", "SET ANY=1",
-                                                 "[GROUP]", "*STAFF", "SET STAFF=1"};
+  const std::vector<std::string> contextFirst = {"*DEFAULT",  "SET ROLE=GUEST", "[CONTEXT]", "*",
+                                                 "SET ANY=1", "[GROUP]",        "*STAFF",    "SET STAFF=1"};
   EXPECT_EQ(UserLines(contextFirst), "SET STAFF=1\nSET ROLE=GUEST\n");
 }
 
 TEST(BlockSelection, LoginEntry) {
-  const std::vector<std::string> log = {"*GUEST", "SET ROLE=GUEST", "*SMITH/abc ; staff", "SET ROLE=STAFF",
-                                        "*SMITH/abc", "SET ROLE=SECOND"};
+  const std::vector<std::string> log = {"*GUEST",         "SET ROLE=GUEST", "*SMITH/abc ; staff",
+                                        "SET ROLE=STAFF", "*SMITH/abc",     "SET ROLE=SECOND"};
   EXPECT_EQ(LoginLines(log, "*smith/ABC"), "SET ROLE=STAFF\n");
   EXPECT_EQ(LoginLines(log, "*GUEST"), "SET ROLE=GUEST\n");
   EXPECT_EQ(LoginLines(log, "*NOBODY"), "");

@@ -9,11 +9,9 @@ const ShortDate kToday = {96, 12, 20};  // 20 December 1996
 
 TEST(Broadcasts, FirstDueDatedEntryAndFirstUndatedEntry) {
   const std::vector<std::string> lines = {
-      "(12/21/96) Tomorrow's news",  "not yet",
-      "(12/17/96) Three days ago",   "  second line   ",
-      "(12/10/96) Ten days ago",     "old",
-      "(00/00/00) Welcome to ACME",  "undated text",
-      "(00/00/00) Second undated",   "never shown",
+      "(12/21/96) Tomorrow's news", "not yet",     "(12/17/96) Three days ago",  "  second line   ",
+      "(12/10/96) Ten days ago",    "old",         "(00/00/00) Welcome to ACME", "undated text",
+      "(00/00/00) Second undated",  "never shown",
   };
   EXPECT_EQ(SelectBroadcasts(lines, kToday, DateOrder::kMonthDayYear),
             "(12/17/96) Three days ago\n  second line\n Welcome to ACME\nundated text\n");
@@ -21,8 +19,10 @@ TEST(Broadcasts, FirstDueDatedEntryAndFirstUndatedEntry) {
 
 TEST(Broadcasts, HiddenEntryStillCountsAsTheDatedOne) {
   const std::vector<std::string> lines = {
-      "(12/17/96)* Three days ago, hidden", "secret",
-      "(12/10/96) Ten days ago", "old",
+      "(12/17/96)* Three days ago, hidden",
+      "secret",
+      "(12/10/96) Ten days ago",
+      "old",
   };
   EXPECT_EQ(SelectBroadcasts(lines, kToday, DateOrder::kMonthDayYear), "");
 }

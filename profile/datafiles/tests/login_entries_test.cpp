@@ -12,7 +12,13 @@ const std::vector<uint8_t> kSalt = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1
 TEST(LoginEntries, FirstMatchingIdDecides) {
   const std::string smith = "*SMITH/" + MakePasswordField("secret", kSalt, 100000);
   const std::vector<std::string> entries = LoginEntryLines({
-      "; users", "*GUEST", "SET ROLE=GUEST", smith, "SET ROLE=STAFF", "*smith\\", "SET ROLE=NOBODY",
+      "; users",
+      "*GUEST",
+      "SET ROLE=GUEST",
+      smith,
+      "SET ROLE=STAFF",
+      "*smith\\",
+      "SET ROLE=NOBODY",
   });
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_TRUE(WantsLoginDialog(entries));
@@ -32,10 +38,8 @@ TEST(LoginEntries, EntryLineForms) {
     const char* id;
     const char* field;
   } cases[] = {
-      {"*SMITH/abc", "SMITH", "abc"},
-      {"* SMITH \\ abc ", "SMITH", "abc"},
-      {"*SMITH", "SMITH", ""},
-      {"*SMITH/", "SMITH", ""},
+      {"*SMITH/abc", "SMITH", "abc"}, {"* SMITH \\ abc ", "SMITH", "abc"},
+      {"*SMITH", "SMITH", ""},        {"*SMITH/", "SMITH", ""},
       {"*A/b/c", "A", "b/c"},
   };
   for (const auto& c : cases) {

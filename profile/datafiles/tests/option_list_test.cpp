@@ -15,8 +15,17 @@ class OptionListTest : public ::testing::Test {
 
 TEST_F(OptionListTest, HotKeysAndAutomaticLetters) {
   const std::vector<std::string> lines = {
-      "; program load options", "*^q Quit", "EXIT",    "*Mail {USERS=SMITH}", "MAIL",
-      "*Secret {USERS=BOSS}",   "SECRET",   "*^M Modem ; dial out", "MODEM", "*News", "NEWS",
+      "; program load options",
+      "*^q Quit",
+      "EXIT",
+      "*Mail {USERS=SMITH}",
+      "MAIL",
+      "*Secret {USERS=BOSS}",
+      "SECRET",
+      "*^M Modem ; dial out",
+      "MODEM",
+      "*News",
+      "NEWS",
   };
   const OptionList list = BuildOptionList(lines, settings);
   EXPECT_EQ(list.letters, "QAMB");
@@ -40,9 +49,7 @@ TEST_F(OptionListTest, OnlyEightOfferedEntriesAndOnlyThoseCanBeChosen) {
 
 TEST_F(OptionListTest, ChosenEntriesAreWrittenInFileOrder) {
   const std::vector<std::string> lines = {
-      "*^W Word {GROUPS=STAFF}", "CD \\WP", "WP ; the editor", "",
-      "*^X Secret {USERS=BOSS}", "SECRET",
-      "*Mail",                   "MAIL",
+      "*^W Word {GROUPS=STAFF}", "CD \\WP", "WP ; the editor", "", "*^X Secret {USERS=BOSS}", "SECRET", "*Mail", "MAIL",
       "*^S Spreadsheet",         "SS",
   };
   const OptionList list = BuildOptionList(lines, settings);

@@ -18,8 +18,12 @@ TEST(ProfileFile, CommentRule) {
     const char* line;
     const char* kept;
   } cases[] = {
-      {"COPY A B ; keep", "COPY A B "}, {"ECHO a;b", "ECHO a;b"}, {"; a comment", ""},
-      {";", ""},                        {"SET X=1 ;;", "SET X=1 "}, {"\tSET Y=2\t;no", "\tSET Y=2\t;no"},
+      {"COPY A B ; keep", "COPY A B "},
+      {"ECHO a;b", "ECHO a;b"},
+      {"; a comment", ""},
+      {";", ""},
+      {"SET X=1 ;;", "SET X=1 "},
+      {"\tSET Y=2\t;no", "\tSET Y=2\t;no"},
   };
   for (const auto& c : cases) {
     std::string line = c.line;

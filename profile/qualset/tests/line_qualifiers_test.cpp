@@ -58,22 +58,22 @@ TEST_F(LineQualifiers, BlocksUnderTheDefaultExpression) {
     const char* line;
     int offered;
   } cases[] = {
-      {"*Word Processor", 1},                                    // no block: always offered
+      {"*Word Processor", 1},                                   // no block: always offered
       {"*Word Processor {USERS=SMITH,JONES GROUPS=ADMIN}", 1},  // USERS | GROUPS
       {"*Word Processor {USERS=JONES GROUPS=ADMIN}", 1},
       {"*Word Processor {USERS=JONES GROUPS=SALES}", 0},
-      {"*Word Processor {users=smith}", 1},                      // prefixes ignore case
+      {"*Word Processor {users=smith}", 1},  // prefixes ignore case
       {"*Word Processor {users=fred}", 0},
-      {"*X {USERS=FRED USERS=SMITH}", 1},                        // the last word decides
+      {"*X {USERS=FRED USERS=SMITH}", 1},  // the last word decides
       {"*X {USERS=SMITH USERS=FRED}", 0},
-      {"*X {COLOUR=RED SIZE=9}", 1},                             // unknown words: defaults alone
+      {"*X {COLOUR=RED SIZE=9}", 1},  // unknown words: defaults alone
       {"*X {STATIONS=0000C0123456}", 1},
       {"*X {STATIONS=!0000C0123456}", 0},
       {"*X {NETWORK=NETWARE}", 1},
       {"*X {NETWORK=VINES}", 0},
-      {"*X {USERS=SMITH} STATIONS=NONE", 1},                     // words after '}' are not in the block
-      {"*X {USERS=SMITH STATIONS=NONE", 0},                      // an unclosed block runs to the end
-      {"*X {CONTEXT=OU=OTHER.O=ACME}", 1},                       // CONTEXT counts only under Directory Services
+      {"*X {USERS=SMITH} STATIONS=NONE", 1},  // words after '}' are not in the block
+      {"*X {USERS=SMITH STATIONS=NONE", 0},   // an unclosed block runs to the end
+      {"*X {CONTEXT=OU=OTHER.O=ACME}", 1},    // CONTEXT counts only under Directory Services
   };
   for (const auto& c : cases) EXPECT_EQ(TestLineQualifiers(c.line, settings), c.offered) << c.line;
 }

@@ -15,9 +15,9 @@ TEST(QualifierSettings, BooleanTexts) {
     const char* text;
     int16_t value;
   } cases[] = {
-      {"1", 1},  {"true", 1}, {"TRUE", 1}, {"T", 1},    {"t", 1},   {"on", 1},  {"On", 1},  {" On", 1},
-      {"0", 0},  {"false", 0}, {"F", 0},   {"off", 0},  {"OFF", 0}, {"-1", -1}, {"no", -1}, {"yes", -1},
-      {"", -1},  {"2", -1},    {"onn", -1},
+      {"1", 1},   {"true", 1}, {"TRUE", 1},  {"T", 1},  {"t", 1},    {"on", 1},  {"On", 1},
+      {" On", 1}, {"0", 0},    {"false", 0}, {"F", 0},  {"off", 0},  {"OFF", 0}, {"-1", -1},
+      {"no", -1}, {"yes", -1}, {"", -1},     {"2", -1}, {"onn", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseQualifierBoolean(c.text), c.value) << '"' << c.text << '"';
 }

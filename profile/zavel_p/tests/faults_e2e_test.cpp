@@ -83,7 +83,8 @@ TEST(ProfileFaults, ALoginFileAlongPathBehindADirectoryThatCannotBeListed) {
   batch.erase(batch.find("SET Z_CONFIG="), batch.find("SET Z_FILEDIR=") - batch.find("SET Z_CONFIG="));
   ws.WriteFile("C:\\SESSION.BAT", batch);
   RunOptions options = Keys(ws, "SMITH{Enter}secret{Enter}{Enter}{Enter}m{Enter}");
-  zdos_test::InjectFaults(options, {Fault{.call = "opendir", .pattern = "CFG", .andLater = true, .program = "zavel_p"}});
+  zdos_test::InjectFaults(options,
+                          {Fault{.call = "opendir", .pattern = "CFG", .andLater = true, .program = "zavel_p"}});
   const RunResult r = ws.Command("CALL C:\\SESSION.BAT", options);
   EXPECT_NE(r.out.find("ZAVEL_P failed"), std::string::npos) << r.out;
   EXPECT_TRUE(r.screen.Contains("003-Cannot read the login file ZAVEL.LOG")) << r.screen.Text();

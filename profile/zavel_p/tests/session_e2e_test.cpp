@@ -13,12 +13,12 @@
 
 namespace {
 
+using profile_test::MakeWorkstation;
+using profile_test::ReadHost;
 using zdos_test::RunOptions;
 using zdos_test::RunResult;
 using zdos_test::Screen;
 using zdos_test::Workstation;
-using profile_test::MakeWorkstation;
-using profile_test::ReadHost;
 
 RunOptions Options(const Workstation& ws, const std::string& keys) {
   RunOptions options;
@@ -35,7 +35,8 @@ Screen Snap(const Workstation& ws, const std::string& name) {
 
 TEST(ProfileSession, WholeSessionFromLoginToTheMenuRuntime) {
   Workstation ws = MakeWorkstation();
-  RunOptions options = Options(ws,
+  RunOptions options =
+      Options(ws,
               "{snap login}smith{Enter}wrong{Enter}{snap retry}SMITH{Enter}secret{Enter}"
               "{snap brc}{Enter}{snap pl}{F1}{snap help}{Esc}lw{Enter}{snap env}{Esc}{snap pl2}wl{Enter}m{Enter}");
   options.env["ZDOS_BELLS"] = ws.Dir() + "/bells";
@@ -70,7 +71,7 @@ TEST(ProfileSession, WholeSessionFromLoginToTheMenuRuntime) {
   EXPECT_TRUE(pl.Contains("A) Electronic mail"));
   EXPECT_TRUE(pl.Contains("L) Ledger and accounts"));
   EXPECT_FALSE(pl.Contains("Network tools"));  // only for ADMIN
-  const Screen help = Snap(ws, "help");  // F1 in the option field
+  const Screen help = Snap(ws, "help");        // F1 in the option field
   EXPECT_TRUE(help.Contains("Zavel Profile Help")) << help.Text();
   EXPECT_TRUE(help.Contains("Program Load Options"));
   const Screen env = Snap(ws, "env");
@@ -130,8 +131,7 @@ TEST(ProfileSession, NoOptionFilesGivesTheDefaultEnding) {
   for (const char* name : {"ZAVEL.PRO", "ZAVEL.PRG", "ZAVEL.LOG", "ZAVEL.BRC"}) {
     std::filesystem::remove(ws.HostPath(std::string("F:\\PUBLIC\\CFG\\") + name));
   }
-  ws.WriteFile("C:\\GO.BAT",
-               "@ECHO OFF\r\nSET Z_SURFACE=QD\r\nCALL C:\\SESSION.BAT\r\n");
+  ws.WriteFile("C:\\GO.BAT", "@ECHO OFF\r\nSET Z_SURFACE=QD\r\nCALL C:\\SESSION.BAT\r\n");
   const RunResult r = ws.Command("CALL C:\\GO.BAT", Options(ws, ""));
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(ws.ReadFile("C:\\TEMP\\ZAVEL_O.BAT").value_or("(none)"),
@@ -163,8 +163,8 @@ TEST(ProfileSession, EscInTheLoginDialogStartsAnAttemptOnBlankFields) {
   Workstation ws = MakeWorkstation();
   // Esc in the id field, then Esc in the password field: each beeps and
   // starts again with both fields blank; then GUEST logs in.
-  RunOptions options = Options(ws,
-      "abcdefgh{Esc}guest{snap id}{Enter}sec{Esc}{snap blank}guest{Enter}{Enter}{Enter}{Enter}d{Enter}");
+  RunOptions options =
+      Options(ws, "abcdefgh{Esc}guest{snap id}{Enter}sec{Esc}{snap blank}guest{Enter}{Enter}{Enter}{Enter}d{Enter}");
   options.env["ZDOS_BELLS"] = ws.Dir() + "/bells";
   const RunResult r = ws.Command("CALL C:\\SESSION.BAT", options);
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -186,7 +186,8 @@ TEST(ProfileSession, LongOptionTextsAndStationAreShownWhole) {
   std::string batch = ws.ReadFile("C:\\SESSION.BAT").value_or("");
   batch.replace(batch.find("Z_STATION=PC01"), 14, "Z_STATION=" + station);
   ws.WriteFile("C:\\SESSION.BAT", batch);
-  const RunResult r = ws.Command("CALL C:\\SESSION.BAT", Options(ws, "guest{Enter}{Enter}{Enter}{snap pl}w{Enter}d{Enter}"));
+  const RunResult r =
+      ws.Command("CALL C:\\SESSION.BAT", Options(ws, "guest{Enter}{Enter}{Enter}{snap pl}w{Enter}d{Enter}"));
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   const Screen pl = Snap(ws, "pl");
   // The option line runs from column 20 over the window's edge to the screen's: 61 of its 69 characters.
@@ -227,7 +228,8 @@ TEST(ProfileSession, ALoginFileThatCannotBeReadLetsNobodyIn) {
   } cases[] = {
       {"a directory", [](const std::string& host) { std::filesystem::create_directory(host); }},
       {"a FIFO", [](const std::string& host) { ASSERT_EQ(mkfifo(host.c_str(), 0644), 0); }},
-      {"over a megabyte", [](const std::string& host) {
+      {"over a megabyte",
+       [](const std::string& host) {
          std::ofstream(host) << "*GUEST\r\n";
          std::filesystem::resize_file(host, uintmax_t(2) << 20);
        }},
@@ -237,13 +239,14 @@ TEST(ProfileSession, ALoginFileThatCannotBeReadLetsNobodyIn) {
     const std::string log = ws.HostPath("F:\\PUBLIC\\CFG\\ZAVEL.LOG");
     std::filesystem::remove(log);
     c.spoil(log);
-    ws.WriteFile("C:\\GO.BAT", "@ECHO OFF\r\nCALL C:\\SESSION.BAT\r\nIF ERRORLEVEL 4 GOTO END\r\n"
-                                "IF ERRORLEVEL 3 ECHO exit code 3\r\n:END\r\n");
+    ws.WriteFile("C:\\GO.BAT",
+                 "@ECHO OFF\r\nCALL C:\\SESSION.BAT\r\nIF ERRORLEVEL 4 GOTO END\r\n"
+                 "IF ERRORLEVEL 3 ECHO exit code 3\r\n:END\r\n");
     const RunResult r = ws.Command("CALL C:\\GO.BAT", Options(ws, "{Enter}{Enter}{Enter}{Enter}d{Enter}"));
     EXPECT_NE(r.out.find("ZAVEL_P failed"), std::string::npos) << c.name << "\n" << r.out;
     EXPECT_NE(r.out.find("exit code 3"), std::string::npos) << c.name << "\n" << r.out;
     EXPECT_TRUE(r.screen.Contains("ERROR(zavel_p) : 003-Cannot read the login file ZAVEL.LOG")) << c.name << "\n"
-                                                                                               << r.screen.Text();
+                                                                                                << r.screen.Text();
     EXPECT_FALSE(ws.FileExists("C:\\TEMP\\ZAVEL_O.BAT")) << c.name;
   }
 }

@@ -2,7 +2,6 @@
 // run as a process on a workstation.
 #include <gtest/gtest.h>
 
-
 #include "platform/testing/host_files.h"
 #include "platform/testing/workstation_fixture.h"
 

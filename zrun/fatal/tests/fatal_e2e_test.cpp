@@ -51,7 +51,8 @@ TEST_F(FatalSession, ProfileFormClearsTheScreenAndWrapsUnderTheNumber) {
 
 TEST_F(FatalSession, CatalogueFormTranslatesLabelAndFormat) {
   testing::CatalogueContents contents;
-  contents.texts = {{0, "ERROR", "FEHLER"}, {0, "'$0%s' is not a valid command line argument.", "'$0%s' ist kein gueltiges Argument."}};
+  contents.texts = {{0, "ERROR", "FEHLER"},
+                    {0, "'$0%s' is not a valid command line argument.", "'$0%s' ist kein gueltiges Argument."}};
   ws_.WriteFile("C:\\SUITE\\LANG\\001\\TAVD.RSL", testing::CatalogueBytes(contents));
   ws_.WriteFile("C:\\MSG.TXT", "'$0%s' is not a valid command line argument.");
   auto r = ws_.Run(kProgram, {"fatal", "catalogue", "22", "@C:\\MSG.TXT", "/X"});

@@ -47,12 +47,9 @@ struct MachineCase {
 const char* const kLists[] = {"80386,80486", "MOUSE,MATH", "!MONO", "HERC", "PENTIUM", "EMS,600", "VGA,EGAMONO"};
 
 const MachineCase kMachines[] = {
-    {"at386-vga-mouse.ini", "8B74", "8B74", "1010001"},
-    {"xt8088-mda.ini", "8100", "8100", "0000000"},
-    {"at286-hercules-plus.ini", "8647", "8647", "0011000"},
-    {"pentium-vga-ems.ini", "8BBD", "8B9D", "0110111"},
-    {"pentiumpro-vga.ini", "8BD5", "8B95", "0110001"},
-    {"at486-ega-mono.ini", "8285", "8285", "1010001"},
+    {"at386-vga-mouse.ini", "8B74", "8B74", "1010001"},     {"xt8088-mda.ini", "8100", "8100", "0000000"},
+    {"at286-hercules-plus.ini", "8647", "8647", "0011000"}, {"pentium-vga-ems.ini", "8BBD", "8B9D", "0110111"},
+    {"pentiumpro-vga.ini", "8BD5", "8B95", "0110001"},      {"at486-ega-mono.ini", "8285", "8285", "1010001"},
 };
 
 TEST(HardwareSession, SurveyOnEachMachine) {
@@ -101,8 +98,8 @@ TEST(HardwareSession, DeclaredMonitorOnOneWorkstation) {
   ws.LinkProgram("C:\\PROBE.EXE", "zrun_session_probe");
   for (const auto& [key, value] : MachineKeys("xt8088-mda.ini")) ws.SetIni("machine", key, value);
   // Undeclared, XGA is a word that never holds.
-  const std::vector<std::string> args = {"init", "match", "HARDWARE", "SVGA", "match", "HARDWARE", "MONO,XGA",
-                                         "match", "HARDWARE", "!XGA"};
+  const std::vector<std::string> args = {"init",     "match",    "HARDWARE", "SVGA",     "match",
+                                         "HARDWARE", "MONO,XGA", "match",    "HARDWARE", "!XGA"};
   EXPECT_EQ(RunProbe(ws, "C:\\PROBE.EXE", args),
             (std::vector<std::string>{"init 1 type 0", "match HARDWARE 0", "match HARDWARE 0", "match HARDWARE 1"}));
   ws.SetIni("environment", "Z_MONITOR", "svga, xga");

@@ -74,8 +74,8 @@ TEST(MatchHardware, DeclaredMonitors) {
 }
 
 TEST(HardwareSurvey, AnswersToCodes) {
-  const uint8_t display[][2] = {{0, 0}, {1, 1}, {4, 9}, {5, 2}, {7, 4}, {8, 11}, {10, 10}, {12, 10}, {11, 3},
-                                {2, 8}, {6, 8}, {0xFF, 8}};
+  const uint8_t display[][2] = {{0, 0},   {1, 1},   {4, 9},  {5, 2}, {7, 4}, {8, 11},
+                                {10, 10}, {12, 10}, {11, 3}, {2, 8}, {6, 8}, {0xFF, 8}};
   for (const auto& d : display) EXPECT_EQ(VideoCodeFromDisplayCombination(d[0]), d[1]) << int(d[0]);
   EXPECT_EQ(VideoCodeFromEquipment(0x0000), kVideoNone);
   EXPECT_EQ(VideoCodeFromEquipment(0x0010), kVideoCga);

@@ -28,9 +28,15 @@ TEST(NetAccess, DosAccessTest) {
     uint16_t mode;
     int16_t expected;
   } cases[] = {
-      {dos + "\\MENU.DAT", 0, 1},   {dos + "\\MENU.DAT", 2, 1},   {dos + "\\MENU.DAT", 6, 1},
-      {dos + "\\LOCKED.DAT", 4, 1}, {dos + "\\LOCKED.DAT", 2, 0}, {dos + "\\LOCKED.DAT", 6, 0},
-      {dos + "\\NONE.DAT", 0, 0},   {dos, 2, 0},                  {"", 0, 0},
+      {dos + "\\MENU.DAT", 0, 1},
+      {dos + "\\MENU.DAT", 2, 1},
+      {dos + "\\MENU.DAT", 6, 1},
+      {dos + "\\LOCKED.DAT", 4, 1},
+      {dos + "\\LOCKED.DAT", 2, 0},
+      {dos + "\\LOCKED.DAT", 6, 0},
+      {dos + "\\NONE.DAT", 0, 0},
+      {dos, 2, 0},
+      {"", 0, 0},
       // A path longer than 128 characters is refused, never tested cut short.
       {dos + "\\" + std::string(140, 'A') + "\\..\\MENU.DAT", 0, 0},
   };

@@ -17,10 +17,22 @@ struct ScriptedMachine {
   NetworkProbes Probes() {
     NetworkProbes p;
     p.networkSetting = [this] { return setting; };
-    p.vines = [this] { asked.push_back("vines"); return vines; };
-    p.ipx = [this] { asked.push_back("ipx"); return ipx; };
-    p.workgroups = [this] { asked.push_back("workgroups"); return workgroups; };
-    p.lanManager = [this] { asked.push_back("lanman"); return lanManager; };
+    p.vines = [this] {
+      asked.push_back("vines");
+      return vines;
+    };
+    p.ipx = [this] {
+      asked.push_back("ipx");
+      return ipx;
+    };
+    p.workgroups = [this] {
+      asked.push_back("workgroups");
+      return workgroups;
+    };
+    p.lanManager = [this] {
+      asked.push_back("lanman");
+      return lanManager;
+    };
     return p;
   }
 };
@@ -30,10 +42,10 @@ TEST(DetectNetworkType, SettingDecidesWithoutProbing) {
     const char* setting;
     NetworkType expected;
   } cases[] = {
-      {"Novell", 1},          {"netware 3.12", 1},      {"NETWARE", 1},           {"DEC PathWORKS", 0},
-      {"Banyan", 2},          {"vines", 2},             {"LANMan", 3},            {"3Com 3+Open", 3},
-      {"LANServer", 3},       {"Lan Manager 2.1", 3},   {"Microsoft LAN", 3},     {"IBM OS/2 Lan Server", 3},
-      {"PathWORKS", 3},       {"LANtastic", 0},         {"Nov", 0},               {"WfW", 0},
+      {"Novell", 1},    {"netware 3.12", 1},    {"NETWARE", 1},       {"DEC PathWORKS", 0},
+      {"Banyan", 2},    {"vines", 2},           {"LANMan", 3},        {"3Com 3+Open", 3},
+      {"LANServer", 3}, {"Lan Manager 2.1", 3}, {"Microsoft LAN", 3}, {"IBM OS/2 Lan Server", 3},
+      {"PathWORKS", 3}, {"LANtastic", 0},       {"Nov", 0},           {"WfW", 0},
   };
   for (const auto& c : cases) {
     ScriptedMachine m;

@@ -82,8 +82,7 @@ const Fixture& Net() {
     std::string text = std::string(kDomain) + "[domain BIG]\nservers = BIGSRV\n";
     for (int i = 0; i < 1000; ++i) text += "[user BIG/U" + std::to_string(1000 + i) + "]\n";
     zdos_test::WriteHostFile(net.Dir() + "/lanman.ini", text);
-    for (const char* user : {"ANNE", "BOB", "CARL", "DAVE"})
-      net.SetPassword("SALES", user, std::string(user) + "-pw");
+    for (const char* user : {"ANNE", "BOB", "CARL", "DAVE"}) net.SetPassword("SALES", user, std::string(user) + "-pw");
     std::filesystem::create_directories(net.Dir() + "/fs1/data/PROJ/2024");
     std::filesystem::create_directories(net.Dir() + "/fs1/c");
     std::filesystem::create_directories(net.Dir() + "/fs2/apps");
@@ -200,8 +199,7 @@ TEST_F(LanManProviderTest, EnumerationsAreDeliveredLastFirst) {
   EXPECT_EQ(Enum(kObjectServer, 0, {}), (std::vector<std::string>{"FS2", "FS1"}));
   EXPECT_EQ(Enum(kObjectGroup, 0, {.server = "FS1"}), (std::vector<std::string>{"USERS", "SALES", "STAFF"}));
   // A user's groups go first to last; the server text is passed on.
-  EXPECT_EQ(Enum(kObjectGroup, 0, {.server = "\\\\FS2", .user = "ANNE"}),
-            (std::vector<std::string>{"STAFF", "SALES"}));
+  EXPECT_EQ(Enum(kObjectGroup, 0, {.server = "\\\\FS2", .user = "ANNE"}), (std::vector<std::string>{"STAFF", "SALES"}));
   EXPECT_EQ(Enum(kObjectUser, 0, {.server = "FS1"}), (std::vector<std::string>{"DAVE", "CARL", "BOB", "ANNE"}));
   EXPECT_EQ(Enum(kObjectUser, 0, {.server = "FS1", .group = "STAFF"}),
             (std::vector<std::string>{"ANNE", "DAVE", "BOB"}));
@@ -220,10 +218,11 @@ TEST_F(LanManProviderTest, EnumerationsAreDeliveredLastFirst) {
     uint16_t kind, flags;
     NetObjectScope scope;
   };
-  for (const Case& c : {Case{kObjectServer, 32, {}}, Case{kObjectGroup, 0, {}}, Case{kObjectGroup, 0, {.server = "FS1", .user = ""}},
-                        Case{kObjectUser, 1, {.server = "FS1"}}, Case{kObjectServerVolume, 0, {.server = ""}},
-                        Case{kObjectVolume, 0, {.server = "FS1"}}, Case{kObjectUser, 0, {.server = "NOSUCH"}},
-                        Case{kObjectUser, 0, {.server = "FS1", .group = "NOSUCH"}}}) {
+  for (const Case& c :
+       {Case{kObjectServer, 32, {}}, Case{kObjectGroup, 0, {}}, Case{kObjectGroup, 0, {.server = "FS1", .user = ""}},
+        Case{kObjectUser, 1, {.server = "FS1"}}, Case{kObjectServerVolume, 0, {.server = ""}},
+        Case{kObjectVolume, 0, {.server = "FS1"}}, Case{kObjectUser, 0, {.server = "NOSUCH"}},
+        Case{kObjectUser, 0, {.server = "FS1", .group = "NOSUCH"}}}) {
     EXPECT_TRUE(Enum(c.kind, c.flags, c.scope, &result).empty()) << c.kind << "/" << c.flags;
     EXPECT_EQ(result, 0);
   }

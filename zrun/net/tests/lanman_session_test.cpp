@@ -20,7 +20,8 @@ constexpr const char* kProbe = "C:\\BIN\\NETPROBE.EXE";
 
 TEST(LanManSession, LogonInOneProgramIdentityInTheNext) {
   Workstation ws = Workstation::WithDrives({'C'});
-  const auto net = zdos_test::NetworkFixture::Create(ws.Dir() + "/net", "[server NW1]\nvolumes = SYS\n[volume NW1/SYS]\npath = nw1/sys\n");
+  const auto net = zdos_test::NetworkFixture::Create(ws.Dir() + "/net",
+                                                     "[server NW1]\nvolumes = SYS\n[volume NW1/SYS]\npath = nw1/sys\n");
   zdos_test::WriteHostFile(net.Dir() + "/lanman.ini", R"([domain SALES]
 servers = FS1
 [share FS1/DATA]
@@ -43,14 +44,16 @@ domain = SALES
   // Before the logon the workstation answers but names no user or logon
   // server: the layer's fallbacks (the root's Z_USER, "server") stand in.
   RunResult r = ws.Run(kProbe, {"init", "identity"});
-  EXPECT_EQ(r.OutLines(), (Lines{"init 1 type 3", "user=ADMIN short=ADMIN station=WS1 server=server network=LAN Manager groups="}))
+  EXPECT_EQ(r.OutLines(),
+            (Lines{"init 1 type 3", "user=ADMIN short=ADMIN station=WS1 server=server network=LAN Manager groups="}))
       << r.err;
   r = ws.Command("C:\\NET\\LOGON ANNE anne-pw");
   ASSERT_EQ(r.exitCode, 0) << r.screen.Text();
   // After it the network says who the user is, whatever Z_USER holds.
   r = ws.Run(kProbe, {"init", "identity"});
   EXPECT_EQ(r.OutLines(),
-            (Lines{"init 1 type 3", "user=ANNE short=ANNE station=WS1 server=\\\\FS1 network=LAN Manager groups=STAFF,SALES"}))
+            (Lines{"init 1 type 3",
+                   "user=ANNE short=ANNE station=WS1 server=\\\\FS1 network=LAN Manager groups=STAFF,SALES"}))
       << r.err;
 }
 

@@ -147,9 +147,9 @@ TEST(NdsEnumerationTest, NameFormsBaseAndScope) {
       {kObjectOrganizationalUnit, 0x02, ".ACME", {"SALES", "BULK"}},
       {kObjectOrganizationalUnit, 0x04, ".ACME", {"OU=SALES.O=ACME", "OU=BULK.O=ACME"}},
       {kObjectOrganizationalUnit, 0x08 | 0x04, ".ACME", {"OU=SALES.O=ACME", "OU=BULK.O=ACME"}},
-      {kObjectGroup, 0, ".ACME", {"STAFF.ACME"}},                       // subordinates only
+      {kObjectGroup, 0, ".ACME", {"STAFF.ACME"}},  // subordinates only
       {kObjectGroup, 0x10, ".SALES.ACME", {"ADMINS.SALES.ACME"}},
-      {kObjectUser | kObjectGroup, 0, nullptr, {}},                      // the root holds only ACME
+      {kObjectUser | kObjectGroup, 0, nullptr, {}},  // the root holds only ACME
       {kObjectOrganization, 0, nullptr, {"ACME"}},
   };
   for (const Case& c : cases) {
@@ -202,15 +202,15 @@ TEST(NdsEnumerationTest, GroupsMembersAndGroupsQualifier) {
     const char* list;
     int16_t want;
   } cases[] = {
-      {"ADMINS", 1},              // in the user's own context
-      {"ADMINS.SALES.ACME", 1},   // from anywhere
+      {"ADMINS", 1},             // in the user's own context
+      {"ADMINS.SALES.ACME", 1},  // from anywhere
       {"CN=ADMINS.OU=SALES.O=ACME", 1},
-      {"STAFF", 0},               // not in the user's context
+      {"STAFF", 0},  // not in the user's context
       {"STAFF.ACME", 1},
       {"!ADMINS", 0},
       {"!OTHERS", 1},
       {"OTHERS,STAFF.ACME", 1},
-      {"", 0},                    // an empty list names no group
+      {"", 0},  // an empty list names no group
   };
   for (const Case& c : cases) EXPECT_EQ(NdsMatchGroups(c.list), c.want) << c.list;
   EXPECT_EQ(NdsContextReferences(), 0);

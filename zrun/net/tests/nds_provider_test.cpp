@@ -82,8 +82,7 @@ const Fixture& kMadeBeforeMain = Net();
 void Station(const char* name) { setenv("ZDOS_STATION", name, 1); }
 
 // Logs the station in to its server and to the directory (as LOGIN does).
-void DirectoryLogin(const char* station, const char* server, const char* user, const char* name,
-                    const char* password) {
+void DirectoryLogin(const char* station, const char* server, const char* user, const char* name, const char* password) {
   Station(station);
   Net().net.LogOutAll(station);
   Net().net.LogIn(station, server, user);

@@ -45,17 +45,16 @@ TEST(NetSession, PlainDosDrivesAcrossProcesses) {
   std::filesystem::create_directories(ws.Dir() + "/net/server/vol/dir/sub");
   std::ofstream(ws.Dir() + "/net/server/vol/dir/sub/APP.INI") << "[app]\r\nkey=from the server\r\n";
 
-  EXPECT_EQ(Probe(ws, {"init", "connect", "G:", "SERVER/VOL:DIR\\SUB", "-", "connect", "H:",
-                       "SERVER/VOL:DIR\\SUB", "ROOT", "connect", "K:", "SERVER/VOL2:", "-"}),
-            (std::vector<std::string>{"init 1 type 0", "connect 1 cwd=\\DIR\\SUB", "connect 1 cwd=\\",
-                                      "connect 1 cwd=\\"}));
+  EXPECT_EQ(
+      Probe(ws, {"init", "connect", "G:", "SERVER/VOL:DIR\\SUB", "-", "connect", "H:", "SERVER/VOL:DIR\\SUB", "ROOT",
+                 "connect", "K:", "SERVER/VOL2:", "-"}),
+      (std::vector<std::string>{"init 1 type 0", "connect 1 cwd=\\DIR\\SUB", "connect 1 cwd=\\", "connect 1 cwd=\\"}));
 
   // A later program sees the connections.
   EXPECT_EQ(Probe(ws, {"init", "redir", "G:", "redir", "H:", "redir", "X:", "find", "SERVER/VOL:", "find",
                        "SERVER/VOL2", "find", "SERVER/VOL/DIR/SUB", "read", "H:\\APP.INI", "app", "key"}),
-            (std::vector<std::string>{"init 1 type 0", "redir 1 SERVER/VOL", "redir 1 SERVER/VOL/DIR/SUB",
-                                      "redir 0 ", "find 1 G:", "find 1 K:", "find 1 H:",
-                                      "read 15 from the server"}));
+            (std::vector<std::string>{"init 1 type 0", "redir 1 SERVER/VOL", "redir 1 SERVER/VOL/DIR/SUB", "redir 0 ",
+                                      "find 1 G:", "find 1 K:", "find 1 H:", "read 15 from the server"}));
 
   // A directory that is not there fails the connection and leaves no drive behind.
   EXPECT_EQ(Probe(ws, {"init", "connect", "L:", "SERVER/VOL:NOSUCH", "-", "redir", "L:"}),
@@ -79,13 +78,13 @@ TEST(NetSession, IdentityWithoutANetwork) {
   ws.SetIni("environment", "Z_SERVER", "FS1");
   ws.SetIni("environment", "Z_NETWORK", "LANtastic");
   ws.SetIni("machine", "netbios_address", "00001B2C3D4E");
-  EXPECT_EQ(Probe(ws, {"init", "identity", "match", "USERS", "SMITH,jdoe", "match", "GROUPS", "staff"}),
-            (std::vector<std::string>{
-                "init 1 type 0",
-                "user=JDOE short=JDOE station=00001b2c3d4e server=FS1 network=LANtastic groups=ADMIN,STAFF",
-                "match USERS 1", "match GROUPS 1"}));
-  EXPECT_EQ(Probe(ws, {"init", "match", "GROUPS", "!ADMIN", "match", "STATIONS", "00001b2c3d4e", "match",
-                       "NETWORK", "lantastic", "match", "CONTEXT", "X"}),
+  EXPECT_EQ(
+      Probe(ws, {"init", "identity", "match", "USERS", "SMITH,jdoe", "match", "GROUPS", "staff"}),
+      (std::vector<std::string>{
+          "init 1 type 0", "user=JDOE short=JDOE station=00001b2c3d4e server=FS1 network=LANtastic groups=ADMIN,STAFF",
+          "match USERS 1", "match GROUPS 1"}));
+  EXPECT_EQ(Probe(ws, {"init", "match", "GROUPS", "!ADMIN", "match", "STATIONS", "00001b2c3d4e", "match", "NETWORK",
+                       "lantastic", "match", "CONTEXT", "X"}),
             (std::vector<std::string>{"init 1 type 0", "match GROUPS 0", "match STATIONS 1", "match NETWORK 1",
                                       "match CONTEXT 0"}));
   EXPECT_EQ(Probe(ws, {"rootenv", " z_user ", "expand", "%Z_USER%\\%UNSET%\\% Z_USER%"}),

@@ -214,8 +214,8 @@ int Collect(const char* name, const char*, uint16_t kind, void* data) {
   if (kind == kObjectConnection) {
     const auto* entry = reinterpret_cast<const ConnectionEntry*>(name);
     char text[300];
-    std::snprintf(text, sizeof text, "%s@%u node %02X%02X%s", entry->name, entry->connectionNumber,
-                  entry->node[4], entry->node[5], entry->loginTime[1] != 0 ? " timed" : "");
+    std::snprintf(text, sizeof text, "%s@%u node %02X%02X%s", entry->name, entry->connectionNumber, entry->node[4],
+                  entry->node[5], entry->loginTime[1] != 0 ? " timed" : "");
     out->push_back(text);
   } else {
     out->push_back(name);
@@ -289,8 +289,8 @@ struct Report {
 };
 
 int RecordStatus(const char* server, const char* name, uint16_t number, const char* status, void* data) {
-  static_cast<Report*>(data)->lines.push_back(std::string(server) + " " + name + " " + std::to_string(number) +
-                                              " " + status);
+  static_cast<Report*>(data)->lines.push_back(std::string(server) + " " + name + " " + std::to_string(number) + " " +
+                                              status);
   return 1;
 }
 
@@ -342,8 +342,8 @@ TEST_F(NetWareProviderTest, BroadcastRecipients) {
   char text[256];
   std::vector<std::string> fetched;
   while (GetBroadcastMessage("FS1", text) == 1) fetched.push_back(text);
-  EXPECT_EQ(fetched, (std::vector<std::string>{sent, sent, sent, sent, "From JOHN[" + std::to_string(john) +
-                                                                         "]: hello"}));
+  EXPECT_EQ(fetched,
+            (std::vector<std::string>{sent, sent, sent, sent, "From JOHN[" + std::to_string(john) + "]: hello"}));
   std::strcpy(text, "untouched");
   EXPECT_EQ(GetBroadcastMessage("FS1", text), 0);
   EXPECT_STREQ(text, "untouched");
@@ -375,14 +375,12 @@ TEST_F(NetWareProviderTest, DrivesMapAndUnmap) {
     const char* resource;
     int result;
   } refused[] = {
-      {"G:", "FS1/SYS:", 0},     // mapped already
-      {"C:", "FS1/SYS:", 0},     // a local disk is not hidden under a mapping
-      {"H:", "FS2/SYS:", 0},     // no connection to FS2
-      {"H:", "FS1/NOVOL:", 0},   // no such volume
-      {"H:", "FS1/SYS:NOSUCH", 0},
-      {"1:", "FS1/SYS:", 0},
-      {"LPT1", "FS1/SYS:", 0},   // not a drive: L: stays free
-      {"", "FS1/SYS:", 1},       // no device: nothing to map
+      {"G:", "FS1/SYS:", 0},    // mapped already
+      {"C:", "FS1/SYS:", 0},    // a local disk is not hidden under a mapping
+      {"H:", "FS2/SYS:", 0},    // no connection to FS2
+      {"H:", "FS1/NOVOL:", 0},  // no such volume
+      {"H:", "FS1/SYS:NOSUCH", 0}, {"1:", "FS1/SYS:", 0}, {"LPT1", "FS1/SYS:", 0},  // not a drive: L: stays free
+      {"", "FS1/SYS:", 1},                                                          // no device: nothing to map
   };
   for (const auto& r : refused) {
     EXPECT_EQ(ConnectDevice(r.device, r.resource, ""), r.result) << r.device << " " << r.resource;
@@ -459,9 +457,11 @@ TEST_F(NetWareProviderTest, VolumesRightsAccessAndOwners) {
     uint16_t mode;
     int result;
   } access[] = {
-      {"F:\\WORK\\X.TXT", 6, 1}, {"F:\\WORK", 2, 1},     {"F:\\PUBLIC", 2, 0},  // no write right there
-      {"F:\\PUBLIC", 4, 1},      {"f:\\public\\readme.txt", 0, 1}, {"F:\\NOSUCH", 0, 0},
-      {"C:\\WORK", 2, 1},        {"C:\\NOSUCH", 0, 0},  {"O:\\", 2, 1},
+      {"F:\\WORK\\X.TXT", 6, 1}, {"F:\\WORK", 2, 1},
+      {"F:\\PUBLIC", 2, 0},  // no write right there
+      {"F:\\PUBLIC", 4, 1},      {"f:\\public\\readme.txt", 0, 1},
+      {"F:\\NOSUCH", 0, 0},      {"C:\\WORK", 2, 1},
+      {"C:\\NOSUCH", 0, 0},      {"O:\\", 2, 1},
   };
   for (const auto& a : access) EXPECT_EQ(NETACCESS(a.path, a.mode), a.result) << a.path << " " << a.mode;
 

@@ -127,9 +127,9 @@ TEST(NetWareSession, BroadcastReachesAnotherStationOnce) {
   Site site = MakeSite();
   EXPECT_EQ(Probe(site.ws2, {"init", "login", "FS1", "ANNE", "anne-secret"}), (Lines{"init 1 type 1", "login 1"}));
   const std::string message = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567";  // 60
-  EXPECT_EQ(Probe(site.ws1, {"init", "login", "FS1", "JOHN", "john-secret", "send", "ANNE,NOBODY,[,FS2\\ANNE",
-                             message}),
-            (Lines{"init 1 type 1", "login 1", "status FS1 ANNE 1 Complete", "send 1"}));
+  EXPECT_EQ(
+      Probe(site.ws1, {"init", "login", "FS1", "JOHN", "john-secret", "send", "ANNE,NOBODY,[,FS2\\ANNE", message}),
+      (Lines{"init 1 type 1", "login 1", "status FS1 ANNE 1 Complete", "send 1"}));
   // 14 characters of header and the first 41 of the message.
   const std::string sent = "From JOHN[2]: " + message.substr(0, 41);
   EXPECT_EQ(Probe(site.ws2, {"init", "fetch", "FS1", "fetch", "FS1"}),

@@ -22,10 +22,22 @@ struct FakeNetwork {
   static inline std::vector<std::pair<std::string, std::string>> drives;
   static inline std::vector<std::string> calls;
 
-  static int16_t UserIdRefused(std::span<char> b) { Put(b, "ignored"); return 0; }
-  static int16_t UserIdJdoe(std::span<char> b) { Put(b, " jdoe"); return 1; }
-  static int16_t ShortName(std::span<char> b) { Put(b, "JD"); return 1; }
-  static int16_t StationRefused(std::span<char> b) { Put(b, "ST01"); return 0; }
+  static int16_t UserIdRefused(std::span<char> b) {
+    Put(b, "ignored");
+    return 0;
+  }
+  static int16_t UserIdJdoe(std::span<char> b) {
+    Put(b, " jdoe");
+    return 1;
+  }
+  static int16_t ShortName(std::span<char> b) {
+    Put(b, "JD");
+    return 1;
+  }
+  static int16_t StationRefused(std::span<char> b) {
+    Put(b, "ST01");
+    return 0;
+  }
   static int16_t Groups(const char*, const char*, NetObjectCallback cb, void* data) {
     ++groupCalls;
     for (const auto& g : groups) {
@@ -175,15 +187,15 @@ TEST_F(NetworkLayerTest, DrivesAndLogout) {
   table.deviceRedirection = FakeNetwork::Redirection;
   table.disconnectDevice = FakeNetwork::Disconnect;
   table.logoutFromServer = FakeNetwork::Logout;
-  FakeNetwork::drives = {{"C:", "SERVER/VOL"}, {"F:", "SERVER/VOL2/APPS"}, {"H:", "server/vol/DIR"},
-                         {"K:", "OTHER/SYS"}};
+  FakeNetwork::drives = {
+      {"C:", "SERVER/VOL"}, {"F:", "SERVER/VOL2/APPS"}, {"H:", "server/vol/DIR"}, {"K:", "OTHER/SYS"}};
   Start();
   const struct {
     const char* path;
     const char* drive;
   } cases[] = {
-      {"SERVER/VOL:", "H:"},  {"SERVER/VOL", "H:"},       {"SERVER/VOL2", "F:"}, {"server/vol2/apps", "F:"},
-      {"OTHER/SYS:", "K:"},   {"OTHER/SY", nullptr},      {"NONE/X", nullptr},   {":", nullptr},
+      {"SERVER/VOL:", "H:"}, {"SERVER/VOL", "H:"},  {"SERVER/VOL2", "F:"}, {"server/vol2/apps", "F:"},
+      {"OTHER/SYS:", "K:"},  {"OTHER/SY", nullptr}, {"NONE/X", nullptr},   {":", nullptr},
   };
   for (const auto& c : cases) {
     char out[8] = "none";
@@ -219,8 +231,8 @@ TEST(NetworkNames, Table) {
   EXPECT_EQ(IsKnownNetworkName("BANYAN VINES"), 0);
   std::vector<std::string> listed;
   EXPECT_EQ(EnumNetworkNames(CollectName, &listed), 1);
-  EXPECT_EQ(listed, (std::vector<std::string>{"3COM", "BANYAN VINES", "MICROSOFT LAN MANAGER",
-                                              "MICROSOFT LAN SERVER", "NOVELL NETWARE", "DEC PATHWORKS"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"3COM", "BANYAN VINES", "MICROSOFT LAN MANAGER", "MICROSOFT LAN SERVER",
+                                              "NOVELL NETWARE", "DEC PATHWORKS"}));
   char name[8], date[32];
   GetLibraryVersion(name, date);
   EXPECT_STREQ(name, "ZRUN");

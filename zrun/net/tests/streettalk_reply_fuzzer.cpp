@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 2:
       (void)DecodeEnumerateReply(body, iteration, names);
       if (names.names.size() > kMaxBatch) __builtin_trap();
-      for (const auto& n : names.names) if (n.size() > kNameField - 1) __builtin_trap();
+      for (const auto& n : names.names)
+        if (n.size() > kNameField - 1) __builtin_trap();
       break;
     case 3:
       (void)DecodeNameOfAddressReply(body, address, name);

@@ -42,8 +42,7 @@ TEST(StreetTalkRequests, RecordedBytes) {
       {"close", EncodeClose(kKey), "0000000000000000 0001 000e 11223344"},
       {"lookup: odd name padded", EncodeLookup(kKey, "ABC", 300),
        "0000000000000000 0001 000f 11223344 0003 414243 00 012c"},
-      {"lookup: even name", EncodeLookup(kKey, "AB", 200),
-       "0000000000000000 0001 000f 11223344 0002 4142 00c8"},
+      {"lookup: even name", EncodeLookup(kKey, "AB", 200), "0000000000000000 0001 000f 11223344 0002 4142 00c8"},
       {"enumerate", EncodeEnumerate(kKey, "*@G@O", 3, 1, {7, {1, 2}}, 0x0102),
        "0000000000000000 0001 0006 11223344 0005 2a4047404f 00 0003 0001 0007 0002 0001 0002 0102"},
       {"object information", EncodeObjectInfo(kKey, "A@B"),
@@ -56,10 +55,8 @@ TEST(StreetTalkRequests, RecordedBytes) {
       {"message", EncodeMessage("ME", one, "Hi!"),
        "0000000000000000 0001 0008 0002 4d45 0001 0007 424f42404740 4f 00 0003 486921"},
       {"logins", EncodeLogins(Procedure::kLogins, "U"), "0000000000000000 0001 0027 0001 5500"},
-      {"logins, older form", EncodeLogins(Procedure::kLoginsOlder, "U"),
-       "0000000000000000 0001 0020 0001 5500"},
-      {"discovery of StreetTalk", EncodeDiscovery(30000, 69999),
-       "0004 0003 7530 116f 0000 00007530 0001116f"},
+      {"logins, older form", EncodeLogins(Procedure::kLoginsOlder, "U"), "0000000000000000 0001 0020 0001 5500"},
+      {"discovery of StreetTalk", EncodeDiscovery(30000, 69999), "0004 0003 7530 116f 0000 00007530 0001116f"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, Hex(c.want)) << c.what;
 }
@@ -86,10 +83,10 @@ TEST(PasswordField, CombinesWithTheKeyAndNeverCarriesZero) {
   // is also sent as FFh.
   SessionKey key{0x41, 0x00, 0x10, 0x20};
   auto f = EncodePasswordField("AB", key);
-  EXPECT_EQ(f[0], 0xFF);         // 'A' ^ 41h
-  EXPECT_EQ(f[1], 'B');          // 'B' ^ 0
-  EXPECT_EQ(f[2], 0x10);         // past the end: the key byte
-  EXPECT_EQ(f[5], 0xFF);         // key byte 0 past the end
+  EXPECT_EQ(f[0], 0xFF);  // 'A' ^ 41h
+  EXPECT_EQ(f[1], 'B');   // 'B' ^ 0
+  EXPECT_EQ(f[2], 0x10);  // past the end: the key byte
+  EXPECT_EQ(f[5], 0xFF);  // key byte 0 past the end
   EXPECT_EQ(f[15], 0);
   for (size_t i = 0; i < 15; ++i) EXPECT_NE(f[i], 0) << i;
   // Fifteen characters are all used; bytes after the fifteenth do not count.
@@ -114,14 +111,10 @@ TEST(Replies, Classified) {
     uint16_t code;
     size_t body;
   } cases[] = {
-      {"0002 0000 aabb", ReplyKind::kAnswer, 0, 2},
-      {"0002 0000", ReplyKind::kAnswer, 0, 0},
-      {"0001 0000 03f9", ReplyKind::kError, 1017, 0},
-      {"0003 0000 0065 ff", ReplyKind::kError, 101, 0},
-      {"0005 0000 0000", ReplyKind::kOther, 0, 0},
-      {"0002 00", ReplyKind::kMalformed, kBadReply, 0},
-      {"0001 0000 03", ReplyKind::kMalformed, kBadReply, 0},
-      {"00", ReplyKind::kMalformed, kBadReply, 0},
+      {"0002 0000 aabb", ReplyKind::kAnswer, 0, 2},          {"0002 0000", ReplyKind::kAnswer, 0, 0},
+      {"0001 0000 03f9", ReplyKind::kError, 1017, 0},        {"0003 0000 0065 ff", ReplyKind::kError, 101, 0},
+      {"0005 0000 0000", ReplyKind::kOther, 0, 0},           {"0002 00", ReplyKind::kMalformed, kBadReply, 0},
+      {"0001 0000 03", ReplyKind::kMalformed, kBadReply, 0}, {"00", ReplyKind::kMalformed, kBadReply, 0},
   };
   for (const auto& c : cases) {
     Bytes m = Hex(c.bytes);

@@ -47,8 +47,8 @@ TEST(ParseOptions, Table) {
   } cases[] = {
       {"ROOT", true, false, ""},
       {"  r o ot  ,", true, false, ""},
-      {"root=X", true, false, ""},            // ROOT takes no value: skipped
-      {"PATH=a b,ROOT", true, true, "a b"},   // blanks in a value stay
+      {"root=X", true, false, ""},           // ROOT takes no value: skipped
+      {"PATH=a b,ROOT", true, true, "a b"},  // blanks in a value stay
       {"path=toolongvalue", false, true, "toolo"},
       {"OTHER=1,ROOTS", false, false, ""},
       {"ROOTROOTROOTROOTROOTROOTROOTROOTROOT", false, false, ""},  // longer than a name holds

@@ -37,11 +37,11 @@ class FakeVines : public VinesIpc {
   Address streetTalkAt = kHomeStreetTalk;
   bool loggedIn = true;
   bool answerDiscovery = true;
-  std::deque<uint16_t> statusOnce;     // the next replies: these errors (0 answers)
-  std::deque<Datagram> strangers;      // delivered before any real reply
+  std::deque<uint16_t> statusOnce;  // the next replies: these errors (0 answers)
+  std::deque<Datagram> strangers;   // delivered before any real reply
   std::vector<std::string> users;
   bool loginsKnowsNew = true;
-  size_t padReplyTo = 0;               // lookups answered at this size
+  size_t padReplyTo = 0;  // lookups answered at this size
   uint32_t clock = 0;
   int clockReads = 0;
   std::vector<std::pair<Address, Bytes>> log;
@@ -64,8 +64,7 @@ class FakeVines : public VinesIpc {
     if (to == streetTalkAt || to == kLoginService) Serve(to, Bytes(m.begin(), m.end()));
     return 0;
   }
-  uint16_t Receive(std::span<uint8_t> buffer, uint16_t, size_t& received, Address& from,
-                   size_t& needed) override {
+  uint16_t Receive(std::span<uint8_t> buffer, uint16_t, size_t& received, Address& from, size_t& needed) override {
     std::deque<Datagram>& q = strangers.empty() ? queue_ : strangers;
     if (q.empty()) return kNoAnswer;
     Datagram& d = q.front();
@@ -242,11 +241,9 @@ TEST(VinesSession, TransportErrorsReopenOnceStreetTalkAnswersPassOn) {
     uint16_t want;
     int opens;
   } cases[] = {
-      {{155}, 0, 2},
-      {{157}, 0, 2},
-      {{1017}, 0, 2},
-      {{155, 0, 0, 155}, 155, 2},  // close, reopen, then the same failure: final
-      {{1008}, 1008, 1},        // StreetTalk's own answer: never repeated
+      {{155}, 0, 2},     {{157}, 0, 2},
+      {{1017}, 0, 2},    {{155, 0, 0, 155}, 155, 2},  // close, reopen, then the same failure: final
+      {{1008}, 1008, 1},                              // StreetTalk's own answer: never repeated
   };
   for (auto& k : cases) {
     FakeVines v;

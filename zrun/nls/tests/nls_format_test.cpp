@@ -23,13 +23,13 @@ TEST(NlsFormat, ExpandsPlaceholdersAndConversions) {
       {"$1%d files for $0%s", {"JOE", 5}, "5 files for JOE"},
       {"$2%s-$0%s-$1%s", {"a", "b", "c"}, "c-a-b"},
       {"$1%c after $0%ld", {70000L, 'x'}, "x after 70000"},
-      {"%s=%d", {"a", 3}, "a=3"},  // no placeholders: the arguments in turn
+      {"%s=%d", {"a", 3}, "a=3"},    // no placeholders: the arguments in turn
       {"$0'%s'", {"JOE"}, "'JOE'"},  // text between the number and the '%'
       {"$0%-5s|$1%03d|$2%x", {"JOE", 5, 255}, "JOE  |005|ff"},
-      {"cost $x: %d%%", {3}, "cost $x: 3%"},  // '$' without a digit
+      {"cost $x: %d%%", {3}, "cost $x: 3%"},       // '$' without a digit
       {"cost $%d, $%s", {3, "x"}, "cost $3, $x"},  // a conversion right after a '$'
-      {"$$1%d", {4}, "$$14"},                   // "$$" is text, so "1" is no number
-      {"$25%d", {7}, "$257"},                 // 20 and above are no placeholders
+      {"$$1%d", {4}, "$$14"},                      // "$$" is text, so "1" is no number
+      {"$25%d", {7}, "$257"},                      // 20 and above are no placeholders
       {"$0%.2s", {"JOHN"}, "JO"},
       {"$0%u", {-1}, "4294967295"},
       {"100%", {}, "100%"},
@@ -46,7 +46,7 @@ TEST(NlsFormat, HostileFormatsReadNothingTheyWereNotGiven) {
       {"[%s %s %s]", {"one"}, "[one  ]"},  // more conversions than arguments
       {"[%d]", {"text"}, "[text]"},        // a text where a number was asked for
       {"[$0%s]", {42}, "[42]"},
-      {"[%999999d]", {1}, nullptr},        // huge widths are cut, never overflow
+      {"[%999999d]", {1}, nullptr},  // huge widths are cut, never overflow
   };
   for (const FormatCase& c : cases) {
     std::string out = FormatWithPlaceholders(c.format, c.args);
@@ -74,8 +74,8 @@ TEST(NlsFormat, TranslationMustKeepTheEnglishPlaceholders) {
       {"$0%s", "$0%10s", true},
       {"Please Wait", "Bitte warten", true},
       {"$0%s has $1%d files", "$0%s has $1%s files", false},  // another kind
-      {"$0%s", "$0%s $1%s", false},                            // an extra argument
-      {"$0%s has $1%d files", "$0%s", false},                  // a missing one
+      {"$0%s", "$0%s $1%s", false},                           // an extra argument
+      {"$0%s has $1%d files", "$0%s", false},                 // a missing one
       {"$0%s", "$0%s%n", false},
       {"$0%ld", "$0%d", false},  // a long where a word was passed
       {"$0%s", "$0%s $0%d", false},
@@ -99,9 +99,7 @@ TEST(NlsChecksum, WeightsBytesByPositionAsSignedValues) {
   EXPECT_EQ(NlsChecksum("\x80\x01"), uint32_t(-128 + 2 + 2));
 }
 
-TEST(NlsFormat, ConsoleLineEnds) {
-  EXPECT_EQ(ConsoleLineEnds("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
-}
+TEST(NlsFormat, ConsoleLineEnds) { EXPECT_EQ(ConsoleLineEnds("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n"); }
 
 }  // namespace
 }  // namespace zrun

@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (sectionLength + keyLength > size) return 0;
   std::string section(reinterpret_cast<const char*>(data), sectionLength);
   std::string key(reinterpret_cast<const char*>(data + sectionLength), keyLength);
-  std::string text(reinterpret_cast<const char*>(data + sectionLength + keyLength),
-                   size - sectionLength - keyLength);
+  std::string text(reinterpret_cast<const char*>(data + sectionLength + keyLength), size - sectionLength - keyLength);
   std::vector<char> buffer(bufferSize);
   zrun::ReadProfileStringFromText(text, section.c_str(), key.c_str(), "default", buffer);
   zrun::ReadProfileStringFromText(text, section.c_str(), nullptr, "default", buffer);

@@ -15,8 +15,7 @@ struct ReadCase {
   const char* expected;
 };
 
-std::string Read(const char* text, const char* section, const char* key, int size = 128,
-                 const char* def = "DEF") {
+std::string Read(const char* text, const char* section, const char* key, int size = 128, const char* def = "DEF") {
   std::string buffer(size, 'x');
   int n = ReadProfileStringFromText(text, section, key, def, std::span<char>(buffer.data(), buffer.size()));
   EXPECT_EQ(std::string(buffer.c_str()).size(), size_t(n));
@@ -29,8 +28,8 @@ TEST(ReadProfileString, Values) {
       {"comment before the key", "[network]\r\n;Username=x\r\nUsername=jdoe\r\n", "network", "Username", "jdoe"},
       {"empty value gives the default", "[a]\r\nKey=;\r\n", "a", "Key", "DEF"},
       {"value ends at ;", "[a]\r\nk=one;two\r\n", "a", "k", "one"},
-      {"names ignore case", "[Boot.Description]\r\nNETWORK.DRV=Microsoft Windows Network\r\n",
-       "boot.description", "network.drv", "Microsoft Windows Network"},
+      {"names ignore case", "[Boot.Description]\r\nNETWORK.DRV=Microsoft Windows Network\r\n", "boot.description",
+       "network.drv", "Microsoft Windows Network"},
       {"missing key gives the default", "[a]\r\nb=1\r\n", "a", "c", "DEF"},
       {"missing section gives the default", "[a]\r\nb=1\r\n", "z", "b", "DEF"},
       {"the next section ends the search", "[a]\r\nb=1\r\n[c]\r\nk=2\r\n", "a", "k", "DEF"},
@@ -41,8 +40,7 @@ TEST(ReadProfileString, Values) {
       {"1Ah ends the text", "[a]\r\n\x1Ak=5\r\n", "a", "k", "DEF"},
       {"blanks inside the brackets belong to the name", "[ a ]\r\nk=6\r\n", " a ", "k", "6"},
       {"a name with blanks is another section", "[ a ]\r\nk=6\r\n", "a", "k", "DEF"},
-      {"a [ inside another section's value starts nothing", "[x]\r\nv=[a]\r\nk=7\r\n[a]\r\nk=8\r\n", "a", "k",
-       "8"},
+      {"a [ inside another section's value starts nothing", "[x]\r\nv=[a]\r\nk=7\r\n[a]\r\nk=8\r\n", "a", "k", "8"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Read(c.text, c.section, c.key), c.expected) << c.name;
@@ -101,22 +99,18 @@ TEST(WriteProfileString, Rewrites) {
       "[two]\r\n"
       "  c=3  \r\n";
   const WriteCase cases[] = {
-      {"replace a key", file, "one", "b", "9",
-       "\r\n[one]\r\na=1\r\n;note\r\nb=9\r\n\r\n[two]\r\nc=3\r\n"},
+      {"replace a key", file, "one", "b", "9", "\r\n[one]\r\na=1\r\n;note\r\nb=9\r\n\r\n[two]\r\nc=3\r\n"},
       {"add a key to a middle section", file, "ONE", "z", "5",
        "\r\n[one]\r\na=1\r\n;note\r\nb = 2\r\nz=5\r\n\r\n\r\n[two]\r\nc=3\r\n"},
       {"add a key to the last section", file, "two", "d", "4",
        "\r\n[one]\r\na=1\r\n;note\r\nb = 2\r\n\r\n[two]\r\nc=3\r\nd=4\r\n\r\n"},
       {"add a section at the end", file, "three", "e", "x y",
        "\r\n[one]\r\na=1\r\n;note\r\nb = 2\r\n\r\n[two]\r\nc=3\r\n\r\n[three]\r\ne=x y\r\n"},
-      {"delete a key", file, "one", "a", nullptr,
-       "\r\n[one]\r\n;note\r\nb = 2\r\n\r\n[two]\r\nc=3\r\n"},
-      {"delete a section keeps its comments", file, "one", nullptr, nullptr,
-       ";note\r\n\r\n[two]\r\nc=3\r\n"},
+      {"delete a key", file, "one", "a", nullptr, "\r\n[one]\r\n;note\r\nb = 2\r\n\r\n[two]\r\nc=3\r\n"},
+      {"delete a section keeps its comments", file, "one", nullptr, nullptr, ";note\r\n\r\n[two]\r\nc=3\r\n"},
       {"deleting a missing key only reformats", file, "nine", "a", nullptr,
        "\r\n[one]\r\na=1\r\n;note\r\nb = 2\r\n\r\n[two]\r\nc=3\r\n"},
-      {"lines before the first section stay", "x=1\n[s]\nk=2\n", "s", "k", "3",
-       "x=1\r\n\r\n[s]\r\nk=3\r\n"},
+      {"lines before the first section stay", "x=1\n[s]\nk=2\n", "s", "k", "3", "x=1\r\n\r\n[s]\r\nk=3\r\n"},
       {"a section name with blanks is not the name without them", "[ s ]\r\nk=2\r\n", "s", "k", "3",
        "\r\n[ s ]\r\nk=2\r\n\r\n[s]\r\nk=3\r\n"},
       {"a section name with blanks is written as it stands", "[ s ]\r\nk=2\r\n", " s ", "k", "3",

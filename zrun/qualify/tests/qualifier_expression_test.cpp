@@ -17,8 +17,8 @@ struct Values {
 };
 
 int Eval(const char* expression, const Values& v) {
-  return EvaluateQualifierExpression(expression, v.network, v.stations, v.hardware, v.groups, v.users, v.file,
-                                     v.dir, v.context);
+  return EvaluateQualifierExpression(expression, v.network, v.stations, v.hardware, v.groups, v.users, v.file, v.dir,
+                                     v.context);
 }
 
 class QualifierExpression : public ::testing::Test {
@@ -61,15 +61,34 @@ TEST_F(QualifierExpression, Verdicts) {
       {"all true", kDefault, allOne, 1},
       {"USERS not applicable", kDefault, noUsers, 1},
       {"restricted by USERS=", kDefault, restricted, 0},
-      {"restricted, user matches", kDefault, [&] { Values v = restricted; v.users = 1; return v; }(), 1},
-      {"file missing", kDefault, [&] { Values v = restricted; v.users = 1; v.file = 0; return v; }(), 0},
+      {"restricted, user matches", kDefault,
+       [&] {
+         Values v = restricted;
+         v.users = 1;
+         return v;
+       }(),
+       1},
+      {"file missing", kDefault,
+       [&] {
+         Values v = restricted;
+         v.users = 1;
+         v.file = 0;
+         return v;
+       }(),
+       0},
       {"left to right", "USERS|GROUPS+STATIONS+HARDWARE+NETWORK+FILE+DIR+CONTEXT", leftToRight, 0},
       {"or then and", "(USERS|GROUPS+STATIONS)+HARDWARE+NETWORK+FILE+DIR+CONTEXT", orThenAnd, 0},
       {"and then or", "(USERS+GROUPS|STATIONS)+HARDWARE+NETWORK+FILE+DIR+CONTEXT", orThenAnd, 1},
       {"lower case", "(users|groups)+stations+hardware+network+(file|dir)+context", allOne, 1},
       {"empty nested group", "((FILE|DIR))+USERS+GROUPS+STATIONS+HARDWARE+NETWORK+CONTEXT", onlyUsers, 1},
       {"blanks and tabs", " ( USERS\t| GROUPS ) + STATIONS+HARDWARE+NETWORK+FILE+DIR+CONTEXT ", allOne, 1},
-      {"CONTEXT off Directory Services", kDefault, [] { Values v; v.context = 0; return v; }(), 1},
+      {"CONTEXT off Directory Services", kDefault,
+       [] {
+         Values v;
+         v.context = 0;
+         return v;
+       }(),
+       1},
   };
   for (const auto& c : cases) EXPECT_EQ(Eval(c.expression, c.values), c.expected) << c.name;
 }

@@ -33,9 +33,9 @@ TEST(MatchNetwork, NamesByKind) {
     int expected;
   } cases[] = {
       {kNetWareBindery, "NETWARE", 1}, {kNetWareDirectory, "netware", 1}, {kNetWareBindery, "NOVELL", 1},
-      {kNetWareBindery, "!NOVELL", 0}, {kNetVines, "VINES", 1},          {kNetVines, "BANYAN", 1},
-      {kNetLanManager, "3COM", 1},     {kNetLanManager, "PATHWORKS", 1}, {kNetLanManager, "NOVELL", 0},
-      {kNetWorkgroups, "WFW", 0},      {kNetWorkgroups, "NETWARE", 0},   {kNetWorkgroups, "", 1},
+      {kNetWareBindery, "!NOVELL", 0}, {kNetVines, "VINES", 1},           {kNetVines, "BANYAN", 1},
+      {kNetLanManager, "3COM", 1},     {kNetLanManager, "PATHWORKS", 1},  {kNetLanManager, "NOVELL", 0},
+      {kNetWorkgroups, "WFW", 0},      {kNetWorkgroups, "NETWARE", 0},    {kNetWorkgroups, "", 1},
   };
   for (const auto& c : cases) {
     NetProviderTable table;

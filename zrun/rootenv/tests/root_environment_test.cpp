@@ -77,8 +77,7 @@ TEST(RootEnvironment, ChainErrors) {
 int Get(const std::string& block, const char* name, std::string& value, int max = 128) {
   std::vector<char> buffer(max + 1, 'x');
   int result = EnvironmentBlockGet(
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(block.data()), block.size()), name,
-      buffer.data(), max);
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(block.data()), block.size()), name, buffer.data(), max);
   value = buffer.data();
   return result;
 }
@@ -101,8 +100,7 @@ TEST(RootEnvironment, Lookup) {
   EXPECT_EQ(value, "AN");
 }
 
-std::string Expand(const std::string& text, const std::map<std::string, std::string>& vars,
-                   size_t bufferSize = 256) {
+std::string Expand(const std::string& text, const std::map<std::string, std::string>& vars, size_t bufferSize = 256) {
   std::vector<char> buffer(bufferSize, 0);
   std::memcpy(buffer.data(), text.c_str(), std::min(text.size() + 1, bufferSize - 1));
   ExpandVariables(buffer, [&](const std::string& name) {
@@ -113,21 +111,18 @@ std::string Expand(const std::string& text, const std::map<std::string, std::str
 }
 
 TEST(RootEnvironment, ExpandReferences) {
-  const std::map<std::string, std::string> vars = {
-      {"Z_USER", "JOHN"}, {"Z_A", "x%Z_A%"}, {"Z_NEST", "[%Z_USER%]"}, {"Z_BIG", std::string(200, 'b')},
-      {"Z_X", "ABCDEFGHIJ"}};
+  const std::map<std::string, std::string> vars = {{"Z_USER", "JOHN"},
+                                                   {"Z_A", "x%Z_A%"},
+                                                   {"Z_NEST", "[%Z_USER%]"},
+                                                   {"Z_BIG", std::string(200, 'b')},
+                                                   {"Z_X", "ABCDEFGHIJ"}};
   struct Case {
     const char* text;
     std::string expected;
   } cases[] = {
-      {"%Z_USER%", "JOHN"},
-      {"%z_user%\\HOME", "JOHN\\HOME"},
-      {"% Z_USER%", "% Z_USER%"},
-      {"%Z_USER %", "%Z_USER %"},
-      {"%UNSET%", "%UNSET%"},
-      {"%Z_NEST%", "[JOHN]"},
-      {"100%Z_USER%", "100JOHN"},
-      {"%UNSET%Z_USER%", "%UNSETJOHN"},  // the closing '%' of an unexpanded pair opens the next
+      {"%Z_USER%", "JOHN"},       {"%z_user%\\HOME", "JOHN\\HOME"}, {"% Z_USER%", "% Z_USER%"},
+      {"%Z_USER %", "%Z_USER %"}, {"%UNSET%", "%UNSET%"},           {"%Z_NEST%", "[JOHN]"},
+      {"100%Z_USER%", "100JOHN"}, {"%UNSET%Z_USER%", "%UNSETJOHN"},  // the closing '%' of an unexpanded pair opens the next
   };
   for (const auto& c : cases) EXPECT_EQ(Expand(c.text, vars), c.expected) << c.text;
 

@@ -124,8 +124,12 @@ int View(const std::vector<std::string>& args) {
   for (size_t i = 3; i < args.size(); ++i) {
     if (args[i] == "login") edition = ViewerEdition::kLogin;
     else if (args[i] == "tcgate") edition = ViewerEdition::kLoginLibraryPleaseWait;
-    else if (args[i] == "full") { layout.top = 1; layout.left = 1; layout.bottom = 25; layout.right = 80; }
-    else if (args[i].rfind("leave=", 0) == 0) LeaveFreeMemory(std::atoi(args[i].c_str() + 6));
+    else if (args[i] == "full") {
+      layout.top = 1;
+      layout.left = 1;
+      layout.bottom = 25;
+      layout.right = 80;
+    } else if (args[i].rfind("leave=", 0) == 0) LeaveFreeMemory(std::atoi(args[i].c_str() + 6));
     else if (args[i].rfind("box=", 0) == 0)
       std::sscanf(args[i].c_str() + 4, "%d,%d,%d,%d", &layout.top, &layout.left, &layout.bottom, &layout.right);
     else helpFile = args[i];

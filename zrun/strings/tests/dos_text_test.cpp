@@ -26,7 +26,9 @@ TEST(DosTextLines, LineEndsAndTheEndOfText) {
       {"a\r\nb\n", {"a", "b"}},
       {"a\r\r\nb", {"a\r", "b"}},  // one CR belongs to the line end
       {"last\r", {"last"}},
-      {"a\n\x1a" "b\nc\n", {"a"}},
+      {"a\n\x1a"
+       "b\nc\n",
+       {"a"}},
       {"a\x1a\nb", {"a"}},
       {"\x1a", {}},
   };

@@ -24,10 +24,18 @@ int main(int argc, char** argv) {
   const struct {
     uint16_t ordinal;
     const char* name;
-  } table[] = {{5, "TRIMRIGHT"},         {7, "TRIM"},         {12, "NETINITIALIZE"}, {13, "NETUNINITIALIZE"},
-               {14, "NETTYPE"},          {19, "GETSTATION"},  {30, "GETDEVICEREDIRECTION"},
-               {31, "NETACCESS"},        {41, "CENTERDIALOG"}, {42, "DIALOGCTLCOLOR"},
-               {43, "DEFAULTDIALOGPROC"}, {44, "SHOWABOUTBOX"}};
+  } table[] = {{5, "TRIMRIGHT"},
+               {7, "TRIM"},
+               {12, "NETINITIALIZE"},
+               {13, "NETUNINITIALIZE"},
+               {14, "NETTYPE"},
+               {19, "GETSTATION"},
+               {30, "GETDEVICEREDIRECTION"},
+               {31, "NETACCESS"},
+               {41, "CENTERDIALOG"},
+               {42, "DIALOGCTLCOLOR"},
+               {43, "DEFAULTDIALOGPROC"},
+               {44, "SHOWABOUTBOX"}};
   std::string ordinals = "ordinals";
   for (const auto& e : table) {
     win::FARPROC byNumber = win::GetProcAddress(zrun, win::MAKEINTRESOURCE(e.ordinal));
