@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint16_t kNotKnownService = 101;  // the login service lacks the request
 constexpr uint16_t kStreetTalkClass = 15;
-constexpr uint16_t kUserClass = 300;
 // Foreign datagrams on the shared socket are dropped; this many of them in a
 // row end the wait as if nothing had answered.
 constexpr int kMaxIgnored = 64;
