@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and boots the example NetWare workstation PC01: NETX,
-# LOGIN (SMITH, password secret; JONES, password letmein), then the user's
+# NWGATE's login screen (SMITH, password secret; JONES, password letmein), then the user's
 # session through ZAVEL_P. In a terminal the session is yours to use; without
 # one it runs from the example key script and prints the final screen.
 set -euo pipefail

@@ -1,6 +1,6 @@
 // The example NetWare workstation booted as scripts/example-netware.sh boots
-// it without a terminal: NETX attaches to FS1, LOGIN logs the user in with the
-// typed-ahead password, and ZAVEL_P, told by the network who the user is and
+// it without a terminal: NETX attaches to FS1, NWGATE's login screen takes the
+// user and the password and runs LOGIN with them, and ZAVEL_P, told by the network who the user is and
 // which groups they are in, offers the entries those groups qualify for.
 #include <gtest/gtest.h>
 
@@ -42,6 +42,7 @@ TEST(NetWareExample, LoginThenTheSessionTheUsersGroupsQualifyFor) {
   EXPECT_TRUE(r.screen.Contains("ZAVEL_M:")) << r.screen.Text();
   EXPECT_TRUE(r.screen.Contains("Ready.")) << r.screen.Text();
   EXPECT_EQ(r.screen.Text().find("secret"), std::string::npos);
+  EXPECT_EQ(r.screen.Text().find("SECRET"), std::string::npos);
   auto batch = ws.ReadFile("C:\\TEMP\\ZAVEL_O.BAT");
   ASSERT_TRUE(batch.has_value()) << r.screen.Text();
   for (const char* line : {"SET Z_WP=F:\\APPS\\WP", "SET Z_SS=F:\\APPS\\SS", "SET Z_LEDGER=F:\\APPS\\LEDGER",
@@ -52,7 +53,7 @@ TEST(NetWareExample, LoginThenTheSessionTheUsersGroupsQualifyFor) {
 
   // JONES (ADMIN) on the same station with the same choices: tools, no
   // spreadsheet, and the administrators' settings.
-  r = Boot(ws, "jones{Enter}letmein{Enter}{Enter}{Enter}wslt{Enter}m{Enter}EXIT{Enter}");
+  r = Boot(ws, "{Enter}{Enter}jones{Enter}letmein{Enter}{Enter}{Enter}wslt{Enter}m{Enter}EXIT{Enter}");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   batch = ws.ReadFile("C:\\TEMP\\ZAVEL_O.BAT");
   ASSERT_TRUE(batch.has_value()) << r.screen.Text();
@@ -62,8 +63,19 @@ TEST(NetWareExample, LoginThenTheSessionTheUsersGroupsQualifyFor) {
   }
   EXPECT_FALSE(Has(*batch, "SET Z_SS=F:\\APPS\\SS")) << *batch;
 
-  // A wrong password: no session.
-  r = Boot(ws, "smith{Enter}wrong{Enter}EXIT{Enter}");
+  // A wrong password: the failure box, then the login screen again; the key
+  // script ends there, NWGATE fails and no session starts.
+  ws.MakeDirectory("C:\\TEMP\\SNAPS");
+  zdos_test::RunOptions options;
+  options.keys = "{Enter}{Enter}smith{Enter}wrong{Enter}{Enter}{snap failed}{Enter}{snap again}";
+  options.clock = "1996-03-01T09:30:00";
+  options.env["ZDOS_SNAPS"] = ws.HostPath("C:\\TEMP\\SNAPS");
+  r = ws.Boot(options);
+  const auto failed = zdos_test::ReadHostFile(ws.HostPath("C:\\TEMP\\SNAPS") + "/failed.scr");
+  EXPECT_NE(failed.find("Login was unsuccessful"), std::string::npos) << failed;
+  const auto again = zdos_test::ReadHostFile(ws.HostPath("C:\\TEMP\\SNAPS") + "/again.scr");
+  EXPECT_NE(again.find("Login ID:"), std::string::npos) << again;
+  EXPECT_EQ(again.find("RONG"), std::string::npos) << again;
   EXPECT_TRUE(r.screen.Contains("Not logged in.")) << r.screen.Text();
   EXPECT_FALSE(r.screen.Contains("ZAVEL_M:")) << r.screen.Text();
 }

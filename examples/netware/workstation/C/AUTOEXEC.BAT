@@ -1,10 +1,11 @@
 @ECHO OFF
 REM Start-up of the example NetWare workstation: the shell attaches to FS1
-REM and maps F: to its SYS volume; LOGIN asks for the user and the password.
+REM and maps F: to its SYS volume; NWGATE shows the login screen and runs
+REM LOGIN with the user and the password typed there.
 C:\NET\NETX
 IF ERRORLEVEL 1 GOTO NONET
 F:
-LOGIN
+C:\NET\NWGATE
 IF ERRORLEVEL 1 GOTO NOLOGIN
 REM The user's session. The network tells ZAVEL_P who the user is, which
 REM groups they are in and which station and server they use.
