@@ -275,7 +275,14 @@ void InstallDirectorySlots(NetProviderTable& table) {
   table.objectExists = NdsObjectExists;
   table.enumObjects = NdsEnumNetObjects;
   table.enumUserGroups = NdsEnumUserGroups;
+#ifdef ZRUN_NET_EARLIER
+  // The earlier build matches GROUPS= by the directory's own rules and logs
+  // out from the server only, leaving the directory session as it was.
+  table.matchGroups = NdsMatchGroups;
+  table.logoutFromServer = BinderyLogout;
+#else
   table.logoutFromServer = NdsLogout;
+#endif
 }
 
 }  // namespace zrun

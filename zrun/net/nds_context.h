@@ -65,7 +65,8 @@ int16_t NdsEnumUserGroups(const char* server, const char* user, NetObjectCallbac
 // '.' a group by its whole name; an empty list names no group.
 int16_t NdsMatchGroups(const char* list);
 
-// Puts this kind's slots into the table over the shared NetWare slots.
+// Puts this kind's slots into the table over the shared NetWare slots (the
+// earlier build, INIWARD's, with NdsMatchGroups and the bindery log-out).
 void InstallDirectorySlots(NetProviderTable& table);
 
 }  // namespace zrun
