@@ -136,6 +136,7 @@ std::optional<LiveState> ParseState(std::string_view text, std::string& error) {
       continue;
     }
     std::vector<std::string_view> f = Fields(line);
+    if (f.empty()) continue;  // a line of blanks is a blank line
     if (f[0] == "connection" && f.size() == 8) {
       Connection c;
       c.server = AsciiUpper(std::string(f[1]));

@@ -189,6 +189,7 @@ TEST(NetworkState, RoundTripsAndRefusesDamagedText) {
   EXPECT_EQ(back->connections[1].user, "");
 
   const std::string header = "zdos-network-state 1\n";
+  EXPECT_TRUE(zdos::net::ParseState("\n" + header + "   \r\n\n", error)) << error;  // blank lines, also of blanks
   const std::string bad[] = {
       "connection FS1 1 WS1 1 - - on\n",                                          // no header
       header + "connection FS1 0 WS1 1 - - on\n",                                 // number 0
