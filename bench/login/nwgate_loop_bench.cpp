@@ -1,0 +1,99 @@
+// bench_nwgate_loop [N]: NWGATE's whole loop on a NetWare station (NWGATEUI's
+// login screen, LOGIN with the typed-ahead password, back to NWGATE and its
+// exit) against three starts of an empty DOS program, each in a session of
+// the command interpreter after NETX has attached the station. A session
+// that only attaches is timed as well and taken off both, so that the ratio
+// compares the loop with the three starts alone. Goal: at most 2x. LOGIN run
+// alone (the password typed) is timed too: the ratio without it shows the
+// share of NWGATE and NWGATEUI.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/testing/network_fixture.h"
+#include "platform/testing/workstation_fixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* kDescription = R"([server FS1]
+volumes = SYS
+[volume FS1/SYS]
+path = fs1/sys
+[user FS1/JOHN]
+[station WS1]
+client = netware
+server = FS1
+)";
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  zdos_test::Workstation ws = zdos_test::Workstation::WithDrives({'C'});
+  zdos_test::NetworkFixture net = zdos_test::NetworkFixture::Create(ws.Dir() + "/net", kDescription);
+  net.SetPassword("FS1", "JOHN", "Secret7");
+  ws.SetIni("network", "directory", "net");
+  ws.SetIni("network", "station", "WS1");
+  ws.LinkProgram("C:\\NET\\NETX.EXE", "netx");
+  ws.LinkProgram("C:\\NET\\NWGATE.EXE", "nwgate");
+  ws.LinkProgram("C:\\NET\\NWGATEUI.EXE", "nwgateui");
+  const std::string login = net.VolumeDir("FS1", "SYS") + "/LOGIN";
+  ::mkdir(login.c_str(), 0755);
+  ::symlink((zdos_test::Workstation::BinDir() + "/nwlogin").c_str(), (login + "/LOGIN.EXE").c_str());
+  ::symlink((zdos_test::Workstation::ToolsDir() + "/bench_dos_true").c_str(), ws.HostPath("C:\\TRUE.EXE").c_str());
+  ws.WriteFile("C:\\NET\\ZAVEL.SRV", "*DEFAULT,FS1\r\n");
+  const std::string start = "@ECHO OFF\r\nSET PATH=C:\\NET\r\nC:\\NET\\NETX\r\nF:\r\n";
+  ws.WriteFile("C:\\BASE.BAT", start);
+  ws.WriteFile("C:\\LOGIN.BAT", start + "LOGIN JOHN\r\n");
+  ws.WriteFile("C:\\LOOP.BAT", start + "NWGATE\r\nIF ERRORLEVEL 1 ECHO NWGATE-FAILED\r\n");
+  ws.WriteFile("C:\\EMPTY.BAT", start + "C:\\TRUE\r\nC:\\TRUE\r\nC:\\TRUE\r\n");
+
+  // The first key of each program answers the notice that no message
+  // catalogue is installed.
+  auto run = [&](const char* batch, const std::string& keys) {
+    zdos_test::RunOptions options;
+    options.keys = keys;
+    const auto begin = Clock::now();
+    const zdos_test::RunResult r = ws.Command(std::string("CALL ") + batch, options);
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
+    if (r.exitCode != 0 || r.screen.Contains("NWGATE-FAILED")) {
+      std::fprintf(stderr, "%s: exit %d\n%s%s\n", batch, r.exitCode, r.err.c_str(), r.screen.Text().c_str());
+      std::exit(1);
+    }
+    return us;
+  };
+  const std::string loginKeys = "{Enter}{Enter}john{Enter}secret7{Enter}";
+  std::vector<double> base, loop, empty, alone;
+  for (int i = 0; i < n + 2; ++i) {  // the first two rounds warm up
+    const double b = run("C:\\BASE.BAT", ""), l = run("C:\\LOOP.BAT", loginKeys), e = run("C:\\EMPTY.BAT", "");
+    const double a = run("C:\\LOGIN.BAT", "secret7{Enter}");
+    if (i < 2) continue;
+    base.push_back(b);
+    loop.push_back(l);
+    empty.push_back(e);
+    alone.push_back(a);
+  }
+  const double b = Median(base), l = Median(loop) - b, e = Median(empty) - b, a = Median(alone) - b;
+  std::printf("rounds: %d\n", n);
+  std::printf("session with NETX only: median %.0f us\n", b);
+  std::printf("NWGATE's loop (NWGATEUI, LOGIN, back): median %.0f us above it\n", l);
+  std::printf("an empty DOS program, three starts: median %.0f us above it\n", e);
+  std::printf("LOGIN alone with the password typed: median %.0f us above it\n", a);
+  const double ratio = e > 0 ? l / e : 0;
+  std::printf("ratio: %.2f (goal: at most 2)\n", ratio);
+  std::printf("ratio without LOGIN's own run: %.2f\n", e > 0 ? (l - a) / e : 0);
+  return ratio <= 2 ? 0 : 1;
+}
