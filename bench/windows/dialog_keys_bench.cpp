@@ -5,25 +5,21 @@
 // the same run. Each measured key is a letter; a Backspace after it (not
 // measured) keeps the field short. Prints medians and 95th percentiles and the
 // ratio of the medians; exits with 1 when the dialog's is above 1.5.
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
+
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/support/pty_key_timing.h"
 #include "platform/program.h"
 #include "zrun/screen/screen.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The DOS side: an input field on a cleared screen, read until Esc.
 int DosField(int argc, char** argv) {
@@ -35,82 +31,6 @@ int DosField(int argc, char** argv) {
   }
 }
 
-std::string ReadUntilQuiet(int fd, int quietMs) {
-  std::string out;
-  char buf[8192];
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, quietMs) <= 0) return out;
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) return out;
-    out.append(buf, size_t(n));
-  }
-}
-
-// Reads until `glyph` arrived, then what is already there behind it (the
-// platform writes a redraw in one piece).
-void ReadRedraw(int fd, char glyph) {
-  std::string out;
-  char buf[4096];
-  for (int wait = 2000;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, wait) <= 0) return;
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) return;
-    out.append(buf, size_t(n));
-    if (out.find(glyph) != std::string::npos) wait = 0;
-  }
-}
-
-struct Result {
-  double median = 0, p95 = 0;
-};
-
-Result Measure(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
-               int keys) {
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  int master = -1;
-  pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
-  if (pid == 0) {
-    ::unsetenv("ZDOS_KEYS");
-    ::unsetenv("ZDOS_IMAGE");
-    for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ReadUntilQuiet(master, 500);
-  std::vector<double> micros;
-  const char backspace = 0x7F;
-  for (int i = 0; i < keys; ++i) {
-    char c = "zqjkvw"[i % 6];
-    auto start = Clock::now();
-    if (::write(master, &c, 1) != 1) break;
-    ReadRedraw(master, c);
-    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    (void)!::write(master, &backspace, 1);
-    ReadUntilQuiet(master, 20);
-  }
-  // Esc ends the DOS field; the dialog's Esc is Close.
-  const char esc = 27;
-  (void)!::write(master, &esc, 1);
-  ReadUntilQuiet(master, 300);
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  std::sort(micros.begin(), micros.end());
-  Result r;
-  if (!micros.empty()) {
-    r.median = micros[micros.size() / 2];
-    r.p95 = micros[size_t(0.95 * double(micros.size() - 1))];
-  }
-  return r;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,8 +39,8 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/zavel-dialog-keys-XXXXXX";
   const std::string dir = mkdtemp(pattern);
   const std::string menucomp = std::string(ZAVEL_BIN_DIR) + "/menucomp";
-  Result dos = Measure({"/proc/self/exe", "--dos"}, {}, keys);
-  Result dialog = Measure({menucomp, dir + "/none.src"}, {{"ZDOS_WINDOWS", "1"}}, keys);
+  bench::KeyTiming dos = bench::MeasureKeys({"/proc/self/exe", "--dos"}, {}, keys);
+  bench::KeyTiming dialog = bench::MeasureKeys({menucomp, dir + "/none.src"}, {{"ZDOS_WINDOWS", "1"}}, keys);
   ::rmdir(dir.c_str());
   std::printf("key to redrawn screen over %d keys\n", keys);
   std::printf("DOS input field: median %.0f us, 95th percentile %.0f us\n", dos.median, dos.p95);
