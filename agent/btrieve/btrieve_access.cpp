@@ -278,22 +278,23 @@ int BtrOpenTableReadOnly(PositionBlock* block, const std::string& base, int tabl
   return OpenTable(block, base, table, extension, 4, true);
 }
 
-int BtrCreateTableExt(const void* spec, uint16_t specLength, const std::string& base, int table,
+int BtrCreateTableExt(const void* definition, uint16_t definitionLength, const std::string& base, int table,
                       const std::string& extension) {
   bool ok = false;
   std::string name = TableName(base, table, extension, ok);
   if (!ok) return 0;
   // The record manager's create replaces an old file only once the new one is whole.
-  std::vector<uint8_t> data(static_cast<const uint8_t*>(spec), static_cast<const uint8_t*>(spec) + specLength);
+  std::vector<uint8_t> data(static_cast<const uint8_t*>(definition),
+                            static_cast<const uint8_t*>(definition) + definitionLength);
   std::vector<char> key(name.begin(), name.end());
   key.resize(256, '\0');
   PositionBlock own{};
-  uint16_t length = specLength;
+  uint16_t length = definitionLength;
   return BtrCallLogged(kBtrCreate, &own, data.data(), &length, key.data(), 0) == kBtrOk ? 1 : 0;
 }
 
-int BtrCreateTable(const void* spec, uint16_t specLength, const std::string& base, int table) {
-  return BtrCreateTableExt(spec, specLength, base, table, "B");
+int BtrCreateTable(const void* definition, uint16_t definitionLength, const std::string& base, int table) {
+  return BtrCreateTableExt(definition, definitionLength, base, table, "B");
 }
 
 int BtrCloseTable(PositionBlock* block) {
@@ -445,8 +446,8 @@ int BtrCloseHandle(BtrTable* table) {
   return result;
 }
 
-int BtrCreateTableWithLongData(const void* spec, uint16_t specLength, const std::string& base, int number) {
-  if (BtrCreateTableExt(spec, specLength, base, number, "B") != 1) return 0;
+int BtrCreateTableWithLongData(const void* definition, uint16_t definitionLength, const std::string& base, int number) {
+  if (BtrCreateTableExt(definition, definitionLength, base, number, "B") != 1) return 0;
   // The companion: 2186-byte records, one key of 134 bytes at position 1.
   std::array<uint8_t, 48> companion{};
   auto put16 = [&](size_t at, uint16_t v) {

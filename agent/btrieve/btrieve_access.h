@@ -74,9 +74,9 @@ int BtrOpenTable(PositionBlock* block, const std::string& base, int table);
 int BtrOpenTableReadOnly(PositionBlock* block, const std::string& base, int table, const std::string& extension);
 // Creates the table (replacing a file of the name only when the create
 // succeeds: the old table survives a failed create).
-int BtrCreateTableExt(const void* spec, uint16_t specLength, const std::string& base, int table,
+int BtrCreateTableExt(const void* definition, uint16_t definitionLength, const std::string& base, int table,
                       const std::string& extension);
-int BtrCreateTable(const void* spec, uint16_t specLength, const std::string& base, int table);
+int BtrCreateTable(const void* definition, uint16_t definitionLength, const std::string& base, int table);
 int BtrCloseTable(PositionBlock* block);
 int BtrDeleteTableFile(const std::string& base, int table);
 
@@ -112,7 +112,7 @@ int BtrWalkKey(PositionBlock* block, BtrCallback callback, const void* prefix, s
 int BtrOpenHandle(BtrTable* table, const std::string& base, int number, int16_t flags);
 int BtrCloseHandle(BtrTable* table);
 // The data file and, when that succeeds, its long-data companion ("BH").
-int BtrCreateTableWithLongData(const void* spec, uint16_t specLength, const std::string& base, int number);
+int BtrCreateTableWithLongData(const void* definition, uint16_t definitionLength, const std::string& base, int number);
 
 // ---- What the tests and the tools set ---------------------------------------------
 

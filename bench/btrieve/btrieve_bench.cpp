@@ -54,16 +54,17 @@ struct Result {
 
 Result RecordManager(const std::vector<std::string>& keys) {
   using namespace zbtrieve;
-  std::vector<uint8_t> spec(48, 0);
-  spec[0] = uint8_t(kRecordLength);
-  spec[3] = 0x10;
-  spec[4] = 1;
-  spec[16] = 1;
-  spec[18] = uint8_t(kKeyLength);
-  spec[21] = 0x01;  // extended type given: string
+  std::vector<uint8_t> definition(48, 0);
+  definition[0] = uint8_t(kRecordLength);
+  definition[3] = 0x10;
+  definition[4] = 1;
+  definition[16] = 1;
+  definition[18] = uint8_t(kKeyLength);
+  definition[21] = 0x01;  // extended type given: string
   std::string path = "C:\\TMP\\ZBBTR\\BENCH.B";
-  uint16_t length = uint16_t(spec.size());
-  if (Call(kOpCreate, nullptr, spec.data(), &length, path.data(), uint8_t(path.size() + 1), 0) != kOk) std::exit(1);
+  uint16_t length = uint16_t(definition.size());
+  if (Call(kOpCreate, nullptr, definition.data(), &length, path.data(), uint8_t(path.size() + 1), 0) != kOk)
+    std::exit(1);
   uint8_t block[kPositionBlockSize] = {};
   uint16_t zero = 0;
   if (Call(kOpOpen, block, nullptr, &zero, path.data(), uint8_t(path.size() + 1), 0) != kOk) std::exit(1);

@@ -40,12 +40,12 @@ int main(int argc, char** argv) {
   tree.FreshDirectory("C:\\WINDOWS");
   std::string ini = "[Settings]\r\nOrder=", groups = "[Groups]\r\n";
   for (int g = 1; g <= 50; ++g) {
-    group_writer::GroupSpec spec{"G" + std::to_string(g), {}, {}};
+    group_writer::GroupSpec groupFile{"G" + std::to_string(g), {}, {}};
     for (int i = 0; i < 40; ++i)
-      spec.slots.push_back(
+      groupFile.slots.push_back(
           group_writer::ItemSpec{"P" + std::to_string(i), "C:\\A\\P" + std::to_string(i) + ".EXE", "P.EXE", 0});
     const std::string path = "C:\\WINDOWS\\G" + std::to_string(g) + ".GRP";
-    tree.WriteDosFile(path, group_writer::Write(spec));
+    tree.WriteDosFile(path, group_writer::Write(groupFile));
     ini += std::to_string(g) + " ";
     groups += "Group" + std::to_string(g) + "=" + path + "\r\n";
   }
