@@ -131,21 +131,7 @@ win::BOOL PASSWORDDLGPROC(win::HWND dialog, win::UINT message, win::WPARAM wPara
       Zrun().CenterDialog(dialog, 0);
       SendDlgItemMessage(dialog, kPasswordEdit, EM_LIMITTEXT, WPARAM(kPasswordChars), 0);
       return TRUE;
-    case WM_COMMAND:
-      if (wParam == IDOK) {
-        WipeText(g_password, sizeof g_password);
-        GetDlgItemText(dialog, kPasswordEdit, g_password, int(kPasswordChars + 1));
-        SetDlgItemText(dialog, kPasswordEdit, "");  // no copy stays in the field
-        EndDialog(dialog, 1);
-        return TRUE;
-      }
-      if (wParam == IDCANCEL) {
-        WipeText(g_password, sizeof g_password);
-        SetDlgItemText(dialog, kPasswordEdit, "");
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
-      return FALSE;
+    case WM_COMMAND: return PasswordDialogCommand(dialog, wParam, kPasswordEdit, g_password);
     default: return FALSE;
   }
 }

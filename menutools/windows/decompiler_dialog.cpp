@@ -79,21 +79,7 @@ win::BOOL PASSWORDDLGPROC(win::HWND dialog, win::UINT message, win::WPARAM wPara
       return TRUE;
     case WM_CTLCOLOR:
       return BOOL(Zrun().DialogCtlColor(ToolInstance(), dialog, wParam, HIWORD(DWORD(lParam)), LOWORD(DWORD(lParam))));
-    case WM_COMMAND:
-      if (wParam == IDOK) {
-        WipeText(g_password, sizeof g_password);
-        GetDlgItemText(dialog, kPasswordEdit, g_password, int(kPasswordChars + 1));
-        SetDlgItemText(dialog, kPasswordEdit, "");
-        EndDialog(dialog, 1);
-        return TRUE;
-      }
-      if (wParam == IDCANCEL) {
-        WipeText(g_password, sizeof g_password);
-        SetDlgItemText(dialog, kPasswordEdit, "");
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
-      return FALSE;
+    case WM_COMMAND: return PasswordDialogCommand(dialog, wParam, kPasswordEdit, g_password);
     default: return FALSE;
   }
 }

@@ -126,4 +126,14 @@ void WipeText(std::string& text) {
   text.clear();
 }
 
+win::BOOL PasswordDialogCommand(win::HWND dialog, win::WPARAM command, int editId, char* password) {
+  using namespace win;
+  if (command != IDOK && command != IDCANCEL) return FALSE;
+  WipeText(password, kPasswordChars + 1);
+  if (command == IDOK) GetDlgItemText(dialog, editId, password, int(kPasswordChars + 1));
+  SetDlgItemText(dialog, editId, "");
+  EndDialog(dialog, command == IDOK ? 1 : 0);
+  return TRUE;
+}
+
 }  // namespace menutools::windows

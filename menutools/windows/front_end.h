@@ -56,4 +56,10 @@ void AddPlainMessage(win::HWND dialog, std::string_view text);
 void WipeText(char* text, size_t size);
 void WipeText(std::string& text);
 
+// OK and Cancel of a password dialog: OK takes the typed password into
+// `password` (which holds kPasswordChars and its end) and ends the dialog with 1,
+// Cancel wipes it and ends with 0; either way the edit field is emptied, so no
+// copy stays there. Other commands answer FALSE.
+win::BOOL PasswordDialogCommand(win::HWND dialog, win::WPARAM command, int editId, char* password);
+
 }  // namespace menutools::windows
