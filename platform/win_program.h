@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/windows.h"
 
@@ -89,5 +90,13 @@ void DiscardOnEveryAllocation(bool on);
 void FailGlobalAllocation(int nth);
 // Draws the windows into the screen (the terminal shows it at the next key poll).
 void DrawDesktop();
+// The drawing calls the program made since the last clear, one text each
+// ("ExtTextOut 10,2 opaque,clipped 1,1,40,13 \"18%\" text=FFFFFF back=0000FF", colours as
+// red, green and blue),
+// without the repaints the terminal view asks for while it draws the screen.
+std::vector<std::string> RecordedDrawingCalls();
+void ClearRecordedDrawingCalls();
+// The display's number of colours for GetDeviceCaps(NUMCOLORS): 16, or 2.
+void SetDisplayColors(int colors);
 
 }  // namespace win

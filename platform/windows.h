@@ -297,7 +297,7 @@ inline constexpr WPARAM IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNO
 // Virtual keys (WM_KEYDOWN's wParam).
 inline constexpr WPARAM VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_ESCAPE = 0x1B,
                         VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
-                        VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F4 = 0x73;
+                        VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F3 = 0x72, VK_F4 = 0x73;
 int16_t GetKeyState(int virtualKey);  // negative while held (Shift of the last key)
 
 inline constexpr UINT SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030, SC_CLOSE = 0xF060,
@@ -348,6 +348,8 @@ inline constexpr UINT BM_GETCHECK = WM_USER + 0, BM_SETCHECK = WM_USER + 1, BM_G
 inline constexpr UINT BST_UNCHECKED = 0, BST_CHECKED = 1;
 // Static texts.
 inline constexpr DWORD SS_LEFT = 0, SS_CENTER = 1, SS_RIGHT = 2, SS_ICON = 3, SS_NOPREFIX = 0x80;
+// An icon static's icon: wParam the icon; the answer is the previous one.
+inline constexpr UINT STM_SETICON = WM_USER + 0;
 // Edit fields.
 inline constexpr DWORD ES_LEFT = 0, ES_UPPERCASE = 0x0008, ES_LOWERCASE = 0x0010, ES_PASSWORD = 0x0020,
                        ES_AUTOHSCROLL = 0x0080, ES_OEMCONVERT = 0x0400;
@@ -395,6 +397,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 inline const LPCSTR IDC_ARROW = MAKEINTRESOURCE(32512);
 inline const LPCSTR IDC_WAIT = MAKEINTRESOURCE(32514);
 inline const LPCSTR IDI_APPLICATION = MAKEINTRESOURCE(32512);
+inline const LPCSTR IDI_QUESTION = MAKEINTRESOURCE(32514);
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);  // the previous cursor
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
@@ -436,6 +439,15 @@ COLORREF GetSysColor(int index);
 DWORD GetTextExtent(HDC dc, LPCSTR text, int length);
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+// A one-pixel frame inside the rectangle with the brush.
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+inline constexpr UINT ETO_OPAQUE = 0x0002, ETO_CLIPPED = 0x0004;
+// Text at (x, y); ETO_OPAQUE fills `rect` with the background colour first,
+// ETO_CLIPPED keeps the text inside `rect`. `widths` is not used (null).
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int16_t* widths);
+inline constexpr int NUMCOLORS = 24;
+// NUMCOLORS: the display's colours (16, or 2 for a two-colour display).
+int GetDeviceCaps(HDC dc, int index);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 
 // ---- COMMDLG ---------------------------------------------------------------------------------------

@@ -185,6 +185,14 @@ void ClickButton(HWND button) {
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_GETDLGCODE) return DLGC_STATIC;
+  if (message == STM_SETICON) {
+    Window* w = Find(hwnd);
+    if (!w) return 0;
+    HICON old = w->icon;
+    w->icon = wParam;
+    MarkDirty();
+    return old;
+  }
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 

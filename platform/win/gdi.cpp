@@ -1,7 +1,10 @@
 // GDI as far as dialogs draw: device contexts, stock and solid brushes, fonts
 // as handles, text extents in the view's fixed cell font, and drawing calls
-// that are recorded (the view draws the standard controls itself). Also the
-// small USER and 3-D control calls that only keep state.
+// that are recorded (the view draws the standard controls itself; a window of
+// a program's own class is asked to paint while the view draws, and its text
+// and fills then land in the cells they cover). Also the small USER and 3-D
+// control calls that only keep state.
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -12,12 +15,20 @@ namespace win {
 
 namespace {
 
+struct DeviceContext {
+  HWND hwnd = 0;
+  COLORREF text = RGB(0, 0, 0);
+  COLORREF back = RGB(255, 255, 255);
+};
+
 struct GdiState {
   std::map<HGDIOBJ, COLORREF> brushes;
   HGDIOBJ nextObject = 0x7100;
   HDC nextDc = 0x7800;
-  std::map<HDC, HWND> dcs;
+  std::map<HDC, DeviceContext> dcs;
   std::vector<std::string> calls;  // every drawing call, for a program's own tests
+  int colors = 16;
+  bool viewPainting = false;  // the view asked a window to paint into the screen
 };
 
 GdiState& Gdi() {
@@ -26,18 +37,101 @@ GdiState& Gdi() {
 }
 
 void Record(std::string call) {
+  if (Gdi().viewPainting) return;
   auto& calls = Gdi().calls;
   if (calls.size() < 10000) calls.push_back(std::move(call));
 }
 
+std::string RectText(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+// Red, green and blue in hexadecimal, in that order.
+std::string ColorText(COLORREF c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X%02X%02X", unsigned(c & 0xFF), unsigned((c >> 8) & 0xFF),
+                unsigned((c >> 16) & 0xFF));
+  return text;
+}
+
+COLORREF BrushColor(HBRUSH brush) {
+  switch (brush) {
+    case 0x7000 + WHITE_BRUSH: return RGB(255, 255, 255);
+    case 0x7000 + LTGRAY_BRUSH: return RGB(192, 192, 192);
+    case 0x7000 + GRAY_BRUSH: return RGB(128, 128, 128);
+    case 0x7000 + BLACK_BRUSH: return RGB(0, 0, 0);
+    default: break;
+  }
+  auto it = Gdi().brushes.find(brush);
+  return it == Gdi().brushes.end() ? RGB(192, 192, 192) : it->second;
+}
+
+// The text colour nearest to a colour: a bit per component, bright when one is full.
+uint8_t CellColor(COLORREF c) {
+  int r = int(c & 0xFF), g = int((c >> 8) & 0xFF), b = int((c >> 16) & 0xFF);
+  uint8_t color = uint8_t((b > 64 ? 1 : 0) | (g > 64 ? 2 : 0) | (r > 64 ? 4 : 0));
+  if (r > 192 || g > 192 || b > 192) color = uint8_t(color | 8);
+  if (color == 15 && (r < 224 || g < 224 || b < 224)) color = 7;  // light grey
+  return color;
+}
+
+// While the view paints: the DC's window and its client origin on the screen.
+const detail::Window* PaintedWindow(HDC dc, POINT& origin) {
+  if (!Gdi().viewPainting) return nullptr;
+  auto it = Gdi().dcs.find(dc);
+  if (it == Gdi().dcs.end()) return nullptr;
+  const detail::Window* w = detail::Find(it->second.hwnd);
+  if (w) origin = detail::ClientOrigin(*w);
+  return w;
+}
+
+// A cell belongs to a rectangle of client pixels when its centre lies inside.
+bool CellInside(int row, int column, const RECT& r, POINT origin) {
+  int x = column * detail::kCellWidth + detail::kCellWidth / 2 - origin.x;
+  int y = row * detail::kCellHeight + detail::kCellHeight / 2 - origin.y;
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+void FillCells(const RECT& r, POINT origin, uint8_t attribute) {
+  int firstRow = (origin.y + r.top) / detail::kCellHeight, lastRow = (origin.y + r.bottom) / detail::kCellHeight;
+  int firstColumn = (origin.x + r.left) / detail::kCellWidth, lastColumn = (origin.x + r.right) / detail::kCellWidth;
+  for (int row = firstRow; row <= lastRow; ++row)
+    for (int column = firstColumn; column <= lastColumn; ++column)
+      if (CellInside(row, column, r, origin)) detail::PutScreenCell(row, column, ' ', attribute);
+}
+
+void TextCells(int x, int y, const std::string& text, POINT origin, uint8_t attribute, const RECT* clip) {
+  int row = (origin.y + y + detail::kCellHeight / 2) / detail::kCellHeight;
+  for (size_t i = 0; i < text.size(); ++i) {
+    int column = (origin.x + x + int(i) * detail::kCellWidth + detail::kCellWidth / 2) / detail::kCellWidth;
+    if (clip && !CellInside(row, column, *clip, origin)) continue;
+    detail::PutScreenCell(row, column, uint8_t(text[i]), attribute);
+  }
+}
+
 }  // namespace
+
+namespace detail {
+void PaintIntoView(HWND hwnd) {
+  Gdi().viewPainting = true;
+  SendMessage(hwnd, WM_PAINT, 0, 0);
+  Gdi().viewPainting = false;
+}
+}  // namespace detail
+
+std::vector<std::string> RecordedDrawingCalls() { return Gdi().calls; }
+void ClearRecordedDrawingCalls() { Gdi().calls.clear(); }
+void SetDisplayColors(int colors) { Gdi().colors = colors == 2 ? 2 : 16; }
 
 HDC GetDC(HWND hwnd) {
   HDC dc = Gdi().nextDc++;
   if (Gdi().nextDc >= 0x7F00) Gdi().nextDc = 0x7800;
-  Gdi().dcs[dc] = hwnd;
+  Gdi().dcs[dc] = DeviceContext{hwnd};
   return dc;
 }
+
+int GetDeviceCaps(HDC, int index) { return index == NUMCOLORS ? Gdi().colors : 0; }
 
 int ReleaseDC(HWND, HDC dc) { return Gdi().dcs.erase(dc) ? 1 : 0; }
 
@@ -68,8 +162,20 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 HGDIOBJ SelectObject(HDC, HGDIOBJ object) { return object ? HGDIOBJ(0x7000 + SYSTEM_FONT) : 0; }
-COLORREF SetTextColor(HDC, COLORREF color) { return color; }
-COLORREF SetBkColor(HDC, COLORREF color) { return color; }
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+  auto it = Gdi().dcs.find(dc);
+  if (it == Gdi().dcs.end()) return color;
+  COLORREF old = it->second.text;
+  it->second.text = color;
+  return old;
+}
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+  auto it = Gdi().dcs.find(dc);
+  if (it == Gdi().dcs.end()) return color;
+  COLORREF old = it->second.back;
+  it->second.back = color;
+  return old;
+}
 int SetBkMode(HDC, int mode) { return mode; }
 
 COLORREF GetSysColor(int index) {
@@ -87,16 +193,48 @@ DWORD GetTextExtent(HDC, LPCSTR text, int length) {
   return MAKELONG(WORD(length * detail::kCellWidth), WORD(detail::kCellHeight));
 }
 
-BOOL TextOut(HDC, int x, int y, LPCSTR text, int length) {
-  Record("TextOut " + std::to_string(x) + "," + std::to_string(y) + " " +
-         std::string(text ? text : "", size_t(length > 0 ? length : 0)));
+BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length) {
+  std::string shown(text ? text : "", size_t(length > 0 ? length : 0));
+  Record("TextOut " + std::to_string(x) + "," + std::to_string(y) + " " + shown);
+  POINT origin;
+  if (PaintedWindow(dc, origin)) {
+    const DeviceContext& c = Gdi().dcs[dc];
+    TextCells(x, y, shown, origin, uint8_t(CellColor(c.text) | (CellColor(c.back) & 7) << 4), nullptr);
+  }
   return TRUE;
 }
 
-int FillRect(HDC, const RECT* r, HBRUSH brush) {
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int16_t*) {
+  std::string shown(text ? text : "", text ? count : 0);
+  auto it = Gdi().dcs.find(dc);
+  DeviceContext c = it == Gdi().dcs.end() ? DeviceContext{} : it->second;
+  std::string flags;
+  if (options & ETO_OPAQUE) flags = "opaque";
+  if (options & ETO_CLIPPED) flags += flags.empty() ? "clipped" : ",clipped";
+  Record("ExtTextOut " + std::to_string(x) + "," + std::to_string(y) + " " + (flags.empty() ? "-" : flags) + " " +
+         (rect ? RectText(*rect) : std::string("-")) + " \"" + shown + "\" text=" + ColorText(c.text) +
+         " back=" + ColorText(c.back));
+  POINT origin;
+  if (PaintedWindow(dc, origin)) {
+    uint8_t attribute = uint8_t(CellColor(c.text) | (CellColor(c.back) & 7) << 4);
+    if (rect && (options & ETO_OPAQUE)) FillCells(*rect, origin, attribute);
+    TextCells(x, y, shown, origin, attribute, rect && (options & ETO_CLIPPED) ? rect : nullptr);
+  }
+  return TRUE;
+}
+
+int FillRect(HDC dc, const RECT* r, HBRUSH brush) {
   if (!r) return 0;
-  Record("FillRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) + "," +
-         std::to_string(r->bottom) + " brush " + std::to_string(brush));
+  Record("FillRect " + RectText(*r) + " brush " + std::to_string(brush));
+  POINT origin;
+  if (PaintedWindow(dc, origin)) FillCells(*r, origin, uint8_t((CellColor(BrushColor(brush)) & 7) << 4));
+  return 1;
+}
+
+int FrameRect(HDC, const RECT* r, HBRUSH brush) {
+  if (!r) return 0;
+  // A one-pixel frame lies inside the cells at the edge: the view leaves them be.
+  Record("FrameRect " + RectText(*r) + " brush " + std::to_string(brush));
   return 1;
 }
 

@@ -104,7 +104,7 @@ struct Caret {
 void DrawStatic(const Window& w, const Cells& c, uint8_t face) {
   DWORD align = w.style & 0x0F;
   if (align == SS_ICON) {
-    PutText(c.row, c.column, "[#]", face, std::min(3, c.columns));
+    PutText(c.row, c.column, w.icon == RESOURCE_ID(IDI_QUESTION) ? "[?]" : "[#]", face, std::min(3, c.columns));
     return;
   }
   // Words wrapped onto the rows the control has.
@@ -221,7 +221,10 @@ void DrawChildren(const Window& parent, bool parentEnabled, Caret& caret) {
       case ControlKind::kEdit: DrawEdit(*w, c, focus, caret, face); break;
       case ControlKind::kListBox: DrawList(*w, c, focus, face); break;
       case ControlKind::kComboBox: DrawCombo(*w, c, focus, face); break;
-      default: Fill(c, face); break;
+      default:
+        Fill(c, face);
+        if (w->cls && !w->cls->system) PaintIntoView(h);  // a program's own class paints itself
+        break;
     }
     DrawChildren(*w, enabled, caret);
   }
@@ -375,6 +378,8 @@ void DumpWindow(const Window& w, int depth, std::string& out) {
 }  // namespace
 
 void MarkDirty() { g_dirty = true; }
+
+void PutScreenCell(int row, int column, uint8_t ch, uint8_t attribute) { Put(row, column, ch, attribute); }
 
 Cells CellsOf(const RECT& r) {
   int column = r.left / kCellWidth, row = r.top / kCellHeight;

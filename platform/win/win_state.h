@@ -100,6 +100,8 @@ struct Window {
   bool destroying = false;
   HFONT font = 0;
   HMENU systemMenu = 0;
+  bool updatePending = false;  // invalidated: UpdateWindow sends WM_PAINT
+  HICON icon = 0;              // an icon static's icon (STM_SETICON)
 
   // Dialogs.
   DLGPROC dialogProc = nullptr;
@@ -194,6 +196,11 @@ HCURSOR CurrentCursor();
 // ---- Drawing -----------------------------------------------------------------------------
 
 void MarkDirty();
+// One cell of the screen (row and column from 0), for the GDI calls of a window
+// the view asked to paint.
+void PutScreenCell(int row, int column, uint8_t ch, uint8_t attribute);
+// Asks a window of a program's own class to paint itself into the screen.
+void PaintIntoView(HWND hwnd);
 // The cells a rectangle of the screen is drawn in (clicks hit what is drawn).
 struct Cells {
   int row, column, rows, columns;

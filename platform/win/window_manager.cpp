@@ -495,8 +495,20 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
   return SetWindowPos(hwnd, 0, x, y, width, height, SWP_NOZORDER);
 }
 
-void InvalidateRect(HWND, const RECT*, BOOL) { MarkDirty(); }
-void UpdateWindow(HWND) { MarkDirty(); }
+void InvalidateRect(HWND hwnd, const RECT*, BOOL) {
+  if (Window* w = Find(hwnd)) w->updatePending = true;
+  MarkDirty();
+}
+
+// An invalidated window paints at once (WM_PAINT sent, not queued).
+void UpdateWindow(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (w && w->updatePending) {
+    w->updatePending = false;
+    SendMessage(hwnd, WM_PAINT, 0, 0);
+  }
+  MarkDirty();
+}
 
 int GetSystemMetrics(int index) {
   switch (index) {
