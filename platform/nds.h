@@ -49,6 +49,13 @@ int32_t Login(ContextHandle context, std::string_view name, std::string_view pas
 int32_t Logout(ContextHandle context);
 // 1 when the session's station holds a directory session.
 int IsAuthenticated();
+// The typed bindery context of the server of a NetWare connection (a
+// platform/netware.h handle); "" for the root.
+int32_t GetBinderyContext(ContextHandle context, uint16_t connection, std::string& binderyContext);
+// Logs the station's connection to a server in as the directory's user:
+// the server shows the user by the short name when the user lies in its
+// bindery context, else by the typed full name (blanks as '_').
+int32_t AuthenticateConnection(ContextHandle context, uint16_t connection);
 
 // ---- Request and reply buffers of a read --------------------------------------------
 

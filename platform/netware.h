@@ -280,6 +280,9 @@ uint16_t GetExtendedVolumeInformation(ConnectionHandle connection, uint16_t volu
 
 // ---- Directory Services (platform/nds.h holds the directory calls) ----------------------
 
+// Logs a connection in as an object the directory has authenticated (the
+// name the server shows for it: no blanks); no bindery password is checked.
+uint16_t AuthenticatedLogin(ConnectionHandle connection, std::string_view objectName);
 // 1 when the station holds an authenticated Directory Services connection.
 int NWIsDSAuthenticated();
 // kSuccess and the tree's name when the connection's server is a Directory

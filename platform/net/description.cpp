@@ -409,7 +409,7 @@ std::optional<Description> Description::Read(std::string text, const std::string
         bool ok = true;
         if (key == "client") {
           station.client = AsciiLower(value);
-          ok = station.client == "none" || station.client == "netware";
+          ok = station.client == "none" || station.RunsNetWareClient();
         } else if (key == "node") {
           ok = value.size() == 12;
           for (int b = 0; ok && b < 6; ++b)

@@ -13,7 +13,9 @@
 //   [user FS1/JOHN]         groups = STAFF, EVERYONE
 //   [group FS1/STAFF]       members = ANNE, #00C0FFEE (a bare object ID)
 //   [queue FS1/PRINTQ_0], [printserver FS1/PS1]
-//   [station WS1]           client = none | netware, node = 12 hex digits,
+//   [station WS1]           client = none | netware | directory (the NetWare
+//                           client whose LOGIN logs in to the directory),
+//                           node = 12 hex digits,
 //                           net = 8 hex digits, server = FS1 (preferred),
 //                           shell = 3.26 or 3.26.1
 //
@@ -83,7 +85,9 @@ struct Object {
 
 struct Station {
   std::string name;
-  std::string client = "none";  // "none" or "netware"
+  std::string client = "none";  // "none", "netware" or "directory"
+  // The NetWare client runs on both "netware" and "directory" stations.
+  bool RunsNetWareClient() const { return client == "netware" || client == "directory"; }
   uint8_t node[6] = {};
   std::optional<uint32_t> net;  // default: the preferred server's
   std::string server;           // preferred server ("" = the first one)

@@ -30,7 +30,7 @@ const DirectoryAttribute* DirectoryObject::Find(std::string_view attribute) cons
 
 std::optional<Directory> Directory::Parse(std::string_view text, std::string& error) {
   Directory d;
-  enum { kNone, kObject, kStation } in = kNone;
+  enum { kNone, kObject, kStation, kServer } in = kNone;
   int lineNumber = 0;
   bool bad = false;
   auto problem = [&](const std::string& what) {
@@ -66,6 +66,10 @@ std::optional<Directory> Directory::Parse(std::string_view text, std::string& er
         if (name.empty()) problem("a station without a name");
         d.stations_.push_back({AsciiUpper(std::string(name)), "", 4096});
         in = kStation;
+      } else if (kind == "server") {
+        if (name.empty()) problem("a server without a name");
+        d.servers_.push_back({AsciiUpper(std::string(name)), ""});
+        in = kServer;
       } else {
         problem("unknown section: " + std::string(kind));
         in = kNone;
@@ -113,6 +117,10 @@ std::optional<Directory> Directory::Parse(std::string_view text, std::string& er
       } else {
         problem("unknown station key: " + std::string(key));
       }
+    } else if (in == kServer) {
+      if (!EqualsIgnoreCase(key, "bindery context")) problem("unknown server key: " + std::string(key));
+      else if (!value.empty() && !IsValidDn(value)) problem("not a context: " + std::string(value));
+      else d.servers_.back().binderyContext = std::string(value);
     } else {
       problem("a key outside a section");
     }
@@ -136,6 +144,17 @@ const DirectoryStation* Directory::FindStation(std::string_view name) const {
   for (const DirectoryStation& s : stations_)
     if (EqualsIgnoreCase(s.name, name)) return &s;
   return nullptr;
+}
+
+std::string Directory::BinderyContext(std::string_view server) const {
+  for (const DirectoryServer& s : servers_)
+    if (EqualsIgnoreCase(s.name, server)) return s.binderyContext;
+  for (const DirectoryObject& o : objects_) {
+    const size_t dot = o.dn.find('.');
+    if (o.classes.front() == "NCP Server" && EqualsIgnoreCase(TypelessName(o.dn.substr(0, dot)), server))
+      return dot == std::string::npos ? std::string() : o.dn.substr(dot + 1);
+  }
+  return {};
 }
 
 std::string TypelessName(std::string_view dn) {

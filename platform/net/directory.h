@@ -14,6 +14,10 @@
 //   [station WS1]  context = OU=SALES.O=ACME (the station's name context),
 //                  reply capacity = 1024 (bytes a reply buffer holds, at
 //                  most; a small value makes reads and searches iterate)
+//   [server FS1]   bindery context = OU=SALES.O=ACME (the container whose
+//                  users the server's bindery shows by their short names;
+//                  default: the container of the server's NCP Server
+//                  object CN=FS1..., else the root)
 //
 // Names compare without case. An object's password is never written here:
 // its salted hash is kept with the network's other passwords.
@@ -45,6 +49,11 @@ struct DirectoryStation {
   size_t replyCapacity = 4096;
 };
 
+struct DirectoryServer {
+  std::string name;            // upper case
+  std::string binderyContext;  // typed, "" for the root
+};
+
 class Directory {
  public:
   // Reads directory.ini's text; nothing, with one line per problem in
@@ -54,10 +63,13 @@ class Directory {
   const std::vector<DirectoryObject>& Objects() const { return objects_; }
   const DirectoryObject* Find(std::string_view dn) const;
   const DirectoryStation* FindStation(std::string_view name) const;
+  // The typed bindery context of a file server.
+  std::string BinderyContext(std::string_view server) const;
 
  private:
   std::vector<DirectoryObject> objects_;
   std::vector<DirectoryStation> stations_;
+  std::vector<DirectoryServer> servers_;
 };
 
 // "CN=JOHN.OU=SALES.O=ACME" -> "JOHN.SALES.ACME".

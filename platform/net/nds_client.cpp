@@ -10,6 +10,7 @@
 #include "platform/nds.h"
 #include "platform/net/directory.h"
 #include "platform/net/network.h"
+#include "platform/netware.h"
 #include "platform/store/state_store.h"
 
 namespace nds {
@@ -227,6 +228,27 @@ int32_t Login(ContextHandle context, std::string_view name, std::string_view pas
 int32_t Logout(ContextHandle context) {
   if (!Valid(context)) return kBadContext;
   return SetSessionUser("");
+}
+
+int32_t GetBinderyContext(ContextHandle context, uint16_t connection, std::string& binderyContext) {
+  if (!Valid(context)) return kBadContext;
+  std::string server;
+  if (nw::GetFileServerName(connection, server) != nw::kSuccess) return kNoConnection;
+  const Session& s = TheSession();
+  binderyContext = s.directory ? s.directory->BinderyContext(server) : std::string();
+  return kSuccess;
+}
+
+int32_t AuthenticateConnection(ContextHandle context, uint16_t connection) {
+  std::string me, binderyContext;
+  if (int32_t e = WhoAmI(context, me)) return e;
+  if (int32_t e = GetBinderyContext(context, connection, binderyContext)) return e;
+  std::string dn = me.substr(1);
+  const size_t dot = dn.find('.');
+  const std::string container = dot == std::string::npos ? std::string() : dn.substr(dot + 1);
+  std::string shown = EqualsIgnoreCase(container, binderyContext) ? zdos::net::TypelessName(dn.substr(0, dot)) : dn;
+  std::replace(shown.begin(), shown.end(), ' ', '_');
+  return nw::AuthenticatedLogin(connection, shown) == nw::kSuccess ? kSuccess : kNoConnection;
 }
 
 // ---- Buffers -------------------------------------------------------------------------

@@ -18,7 +18,7 @@ namespace {
 std::optional<std::string> VolumeDirectory(const std::string& server, const std::string& share) {
   net::Network* network = net::SessionNetwork();
   const net::Station* station = net::SessionStation();
-  if (!network || !station || station->client != "netware") return std::nullopt;
+  if (!network || !station || !station->RunsNetWareClient()) return std::nullopt;
   net::LiveState state;
   std::string error;
   if (network->ReadState(state, error)) return std::nullopt;
@@ -34,7 +34,7 @@ std::optional<std::string> VolumeDirectory(const std::string& server, const std:
 void IpxMultiplex(Regs& r) {
   if (r.ax != 0x7A00) return;
   const net::Station* station = net::SessionStation();
-  if (station && station->client == "netware") r.set_al(0xFF);
+  if (station && station->RunsNetWareClient()) r.set_al(0xFF);
 }
 
 }  // namespace

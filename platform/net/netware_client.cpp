@@ -43,7 +43,7 @@ uint16_t GetClient(Client& client) {
   client.network = zdos::net::SessionNetwork();
   if (!client.network) return zdos::net::SessionStationSetting() ? kNetworkUnreadable : kNoClient;
   client.station = zdos::net::SessionStation();
-  if (!client.station || client.station->client != "netware") return kNoClient;
+  if (!client.station || !client.station->RunsNetWareClient()) return kNoClient;
   return kSuccess;
 }
 
@@ -370,6 +370,16 @@ uint16_t LoginToFileServer(ConnectionHandle connection, std::string_view objectN
   if (uint16_t code = Find(client, state, connection, c)) return code;
   if (objectType != kTypeUser) return kNoSuchObject;
   if (uint16_t code = VerifyObjectPassword(connection, objectName, objectType, password)) return code;
+  return AuthenticatedLogin(connection, objectName);
+}
+
+uint16_t AuthenticatedLogin(ConnectionHandle connection, std::string_view objectName) {
+  Client client;
+  LiveState state;
+  Connection* c = nullptr;
+  if (uint16_t code = GetClient(client)) return code;
+  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (objectName.empty() || objectName.find_first_of(" \t\r\n") != std::string_view::npos) return kInvalidName;
   std::string user = Upper(objectName);
   std::string server = c->server;
   std::string stamp = NowStamp();

@@ -168,6 +168,10 @@ void NormalizeNdsName(const char* name, int flags, std::span<char> result) {
   CopyOut(normal, result);
 }
 
+std::string NdsFromRoot(std::string_view name) {
+  return !name.empty() && name.front() == '.' ? std::string(name) : "." + std::string(name);
+}
+
 uint16_t NdsClassKind(std::string_view className) {
   static constexpr std::pair<std::string_view, uint16_t> kKinds[] = {{"User", kObjectUser},
                                                                      {"Group", kObjectGroup},
@@ -275,6 +279,7 @@ void InstallDirectorySlots(NetProviderTable& table) {
   table.objectExists = NdsObjectExists;
   table.enumObjects = NdsEnumNetObjects;
   table.enumUserGroups = NdsEnumUserGroups;
+  table.sendMessage = NdsSendMessage;
 #ifdef ZRUN_NET_EARLIER
   // The earlier build matches GROUPS= by the directory's own rules and logs
   // out from the server only, leaving the directory session as it was.

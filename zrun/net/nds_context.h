@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "zrun/net/network.h"
 
@@ -44,6 +45,9 @@ const char* GetLastNetErrorName();
 void NormalizeNdsName(const char* name, int flags, std::span<char> result);
 std::string NormalizeNdsName(std::string_view name, int flags);
 
+// A name from the root: '.' and the name, unless it already begins with '.'.
+std::string NdsFromRoot(std::string_view name);
+
 // The NetObjectKind of a base class ("User" 4 ...), 0 for any other.
 uint16_t NdsClassKind(std::string_view className);
 
@@ -61,9 +65,28 @@ int16_t NdsLogout(const char* server);
 int16_t NdsEnumNetObjects(uint16_t kind, uint16_t flags, NetObjectScope* scope, NetObjectCallback callback,
                           void* userData);
 int16_t NdsEnumUserGroups(const char* server, const char* user, NetObjectCallback callback, void* userData);
+// Every value of one attribute of an object (read through the open
+// context), given to `callback` as a name in the enumeration flags' form,
+// with `kind` and a null class. 1 when read (an object without the
+// attribute has no values), 0 with the failure recorded.
+int NdsAttributeNames(const std::string& object, const char* attribute, uint16_t kind, uint16_t flags,
+                      NetObjectCallback callback, void* data);
 // A group item without '.' names a group in the user's own context, one with
 // '.' a group by its whole name; an empty list names no group.
 int16_t NdsMatchGroups(const char* list);
+
+// Sends "SENDER: message" to every ','-separated recipient, a user or a
+// group (its members), through each user's message server: to every
+// connection there logged in as the user, at most 21. A recipient the
+// directory does not know is skipped; one that cannot be sent to does not
+// stop the others but makes the result 0.
+int16_t NdsSendMessage(const char* message, const char* recipients, SendStatusCallback callback);
+// The text sent: the sender's short name upper-cased, ": ", the message; at
+// most kNdsMessageChars characters (longer texts are cut).
+inline constexpr size_t kNdsMessageChars = 512;
+std::string NdsMessageText(std::string_view sender, std::string_view message);
+// How many connections of one user a message goes to, at most.
+inline constexpr size_t kNdsMessageConnections = 21;
 
 // Puts this kind's slots into the table over the shared NetWare slots (the
 // earlier build, INIWARD's, with NdsMatchGroups and the bindery log-out).

@@ -112,8 +112,9 @@ int Search(uint16_t kind, uint16_t flags, const char* base, NetObjectCallback ca
   return 1;
 }
 
-// Every value of one attribute of an object, delivered as names.
-int AttributeNames(const std::string& object, const char* attribute, uint16_t kind, uint16_t flags,
+}  // namespace
+
+int NdsAttributeNames(const std::string& object, const char* attribute, uint16_t kind, uint16_t flags,
                    NetObjectCallback callback, void* data) {
   const nds::ContextHandle context = GetNdsContextHandle();
   std::unique_ptr<nds::Buffer> request, reply;
@@ -146,6 +147,8 @@ int AttributeNames(const std::string& object, const char* attribute, uint16_t ki
   return 1;
 }
 
+namespace {
+
 // Hands the bindery's volume names on as this kind's volume objects (64).
 struct AsVolumes {
   NetObjectCallback callback;
@@ -155,8 +158,6 @@ int PassVolume(const char* name, const char* className, uint16_t, void* data) {
   auto* pass = static_cast<AsVolumes*>(data);
   return pass->callback ? pass->callback(name, className, kObjectVolume, pass->data) : 1;
 }
-
-std::string WithDot(const char* name) { return name[0] == '.' ? std::string(name) : "." + std::string(name); }
 
 }  // namespace
 
@@ -178,9 +179,9 @@ int16_t NdsEnumNetObjects(uint16_t kind, uint16_t flags, NetObjectScope* scope, 
   if (!NdsOpenContext()) return 0;
   int result;
   if ((kind & kObjectGroup) && scope && scope->user && *scope->user)
-    result = AttributeNames(WithDot(scope->user), "Group Membership", kObjectGroup, flags, callback, userData);
+    result = NdsAttributeNames(NdsFromRoot(scope->user), "Group Membership", kObjectGroup, flags, callback, userData);
   else if (((kind & kObjectUser) || kind == kObjectGroup) && scope && scope->group && *scope->group)
-    result = AttributeNames(WithDot(scope->group), "Member", 0, flags, callback, userData);
+    result = NdsAttributeNames(NdsFromRoot(scope->group), "Member", 0, flags, callback, userData);
   else result = Search(kind, flags, scope ? scope->base : nullptr, callback, userData);
   NdsCloseContext();
   return int16_t(result);
@@ -188,7 +189,7 @@ int16_t NdsEnumNetObjects(uint16_t kind, uint16_t flags, NetObjectScope* scope, 
 
 int16_t NdsEnumUserGroups(const char* /*server*/, const char* user, NetObjectCallback callback, void* userData) {
   if (!user || !*user) return 0;
-  const std::string name = WithDot(user);
+  const std::string name = NdsFromRoot(user);
   NetObjectScope scope;
   scope.user = name.c_str();
   return NdsEnumNetObjects(kObjectGroup, 0, &scope, callback, userData) == 1 ? 1 : 0;
