@@ -56,6 +56,12 @@ int32_t GetBinderyContext(ContextHandle context, uint16_t connection, std::strin
 // the server shows the user by the short name when the user lies in its
 // bindery context, else by the typed full name (blanks as '_').
 int32_t AuthenticateConnection(ContextHandle context, uint16_t connection);
+// What a login program does on a station whose client logs in to the
+// directory: logs the station in to the directory as `name` (relative to the
+// station's name context, or from the root with a leading '.') and
+// authenticates the attached `connection`. kFailedAuthentication for a
+// wrong password, kNoSuchEntry for an unknown name.
+int32_t LoginConnection(uint16_t connection, std::string_view name, std::string_view password);
 
 // ---- Request and reply buffers of a read --------------------------------------------
 

@@ -157,6 +157,13 @@ std::string Directory::BinderyContext(std::string_view server) const {
   return {};
 }
 
+std::string DirectoryPasswordKey(std::string_view dn) {
+  std::string key = AsciiUpper(std::string(dn));
+  for (char& c : key)
+    if (c == ' ') c = '_';
+  return key;
+}
+
 std::string TypelessName(std::string_view dn) {
   std::string out;
   while (true) {

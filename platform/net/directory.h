@@ -72,6 +72,13 @@ class Directory {
   std::vector<DirectoryServer> servers_;
 };
 
+// Directory objects' password hashes sit in the network's passwords under
+// this server name, which no bindery can have ('=' is not allowed in one),
+// keyed by DirectoryPasswordKey (the typed full name upper-cased, blanks
+// as '_').
+inline constexpr std::string_view kDirectoryPasswords = "=DS";
+std::string DirectoryPasswordKey(std::string_view dn);
+
 // "CN=JOHN.OU=SALES.O=ACME" -> "JOHN.SALES.ACME".
 std::string TypelessName(std::string_view dn);
 

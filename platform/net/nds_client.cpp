@@ -21,9 +21,7 @@ using zdos::EqualsIgnoreCase;
 using zdos::net::Directory;
 using zdos::net::DirectoryObject;
 
-// The passwords of directory objects sit with the bindery's under a server
-// name no bindery can have ('=' is not allowed in one).
-constexpr std::string_view kDirectoryPasswords = "=DS";
+using zdos::net::kDirectoryPasswords;
 
 struct Session {
   bool tried = false;
@@ -59,13 +57,6 @@ Session& TheSession() {
 bool Valid(ContextHandle context) {
   Session& s = TheSession();
   return context != 0 && s.contexts.count(context) != 0;
-}
-
-std::string PasswordKey(std::string_view dn) {
-  std::string key = zdos::AsciiUpper(std::string(dn));
-  for (char& c : key)
-    if (c == ' ') c = '_';
-  return key;
 }
 
 // "STATION DN" lines: the stations that hold a directory session.
@@ -212,16 +203,18 @@ int32_t VerifyObjectPassword(ContextHandle context, uint32_t /*options*/, std::s
   if (int32_t e = ReadObjectInfo(context, name, dn, cls)) return e;
   zdos::net::Network* network = zdos::net::SessionNetwork();
   if (!network) return kNoConnection;
-  std::optional<std::string> hash = network->PasswordHash(kDirectoryPasswords, PasswordKey(dn));
+  std::optional<std::string> hash = network->PasswordHash(kDirectoryPasswords, zdos::net::DirectoryPasswordKey(dn));
   // An object without a password takes only the empty one.
   bool right = hash ? zdos::CheckPassword(*hash, password) : password.empty();
   return right ? kSuccess : kFailedAuthentication;
 }
 
 int32_t Login(ContextHandle context, std::string_view name, std::string_view password) {
-  if (int32_t e = VerifyObjectPassword(context, 0, name, password)) return e;
   std::string dn, cls;
-  ReadObjectInfo(context, name, dn, cls);
+  if (int32_t e = ReadObjectInfo(context, name, dn, cls)) return e;
+  // Only a user logs in (a group or a volume has no password and no login).
+  if (!EqualsIgnoreCase(cls, "User")) return kFailedAuthentication;
+  if (int32_t e = VerifyObjectPassword(context, 0, name, password)) return e;
   return SetSessionUser(dn);
 }
 
@@ -249,6 +242,15 @@ int32_t AuthenticateConnection(ContextHandle context, uint16_t connection) {
   std::string shown = EqualsIgnoreCase(container, binderyContext) ? zdos::net::TypelessName(dn.substr(0, dot)) : dn;
   std::replace(shown.begin(), shown.end(), ' ', '_');
   return nw::AuthenticatedLogin(connection, shown) == nw::kSuccess ? kSuccess : kNoConnection;
+}
+
+int32_t LoginConnection(uint16_t connection, std::string_view name, std::string_view password) {
+  ContextHandle context = 0;
+  if (int32_t e = CreateContext(context)) return e;
+  int32_t e = Login(context, name, password);
+  if (e == kSuccess && (e = AuthenticateConnection(context, connection)) != kSuccess) Logout(context);
+  FreeContext(context);
+  return e;
 }
 
 // ---- Buffers -------------------------------------------------------------------------

@@ -7,14 +7,18 @@
 // reads from the keyboard (so a front end can type it ahead) and never shows.
 // It attaches to the server when needed, checks the password against the
 // network's hash and logs the user in there; that connection becomes the
-// default one. /B (log in to the bindery) is the only login there is here.
-// Exit code 0 when logged in, 1 when not.
+// default one. On a station whose client logs in to the directory
+// (client = directory), the user is a directory name (relative to the
+// station's name context, or from the root with a leading '.'): LOGIN logs
+// the station in to the directory and authenticates the connection, unless
+// /B asks for a bindery login. Exit code 0 when logged in, 1 when not.
 #include <cstdint>
 #include <string>
 
 #include "platform/core/ascii_text.h"
 #include "platform/crypto.h"
 #include "platform/dos.h"
+#include "platform/nds.h"
 #include "platform/net/network.h"
 #include "platform/net/programs/keyboard_line.h"
 #include "platform/netware.h"
@@ -40,9 +44,13 @@ std::string DefaultServer() {
 int main(int argc, char** argv) {
   zdos::DosProgram program(argc, argv);
   std::string who;
+  bool bindery = false;
   for (size_t i = 1; i < program.Args().size(); ++i) {
     const std::string& arg = program.Args()[i];
-    if (zdos::EqualsIgnoreCase(arg, "/B")) continue;
+    if (zdos::EqualsIgnoreCase(arg, "/B")) {
+      bindery = true;
+      continue;
+    }
     if (arg[0] == '/') {
       Say("Unknown switch " + arg + "\r\nUsage: LOGIN [server/]user [/B]\r\n");
       return 1;
@@ -68,6 +76,8 @@ int main(int argc, char** argv) {
   } else {
     server = DefaultServer();
   }
+  const zdos::net::Station* station = zdos::net::SessionStation();
+  const bool directory = !bindery && station && station->client == "directory";
   server = zdos::AsciiUpper(server);
   user = zdos::AsciiUpper(user);
   if (user.empty() || server.empty()) {
@@ -84,15 +94,25 @@ int main(int argc, char** argv) {
   }
   Say("Enter your password: ");
   std::string password = zdos::net::ReadKeyboardLine(false);
-  uint16_t code = nw::LoginToFileServer(c, user, nw::kTypeUser, password);
+  bool in;
+  if (directory) in = nds::LoginConnection(c, user, password) == nds::kSuccess;
+  else in = nw::LoginToFileServer(c, user, nw::kTypeUser, password) == nw::kSuccess;
   zdos::SecureWipe(password);
-  if (code != nw::kSuccess) {
-    Say("Access to server " + server + " denied.\r\n");
+  if (!in) {
+    Say(directory ? std::string("Access to the directory denied.\r\n") : "Access to server " + server + " denied.\r\n");
     return 1;
   }
   nw::SetDefaultConnection(c);
   uint16_t number = 0;
   nw::GetConnectionNumber(c, number);
+  if (directory) {
+    nds::ContextHandle context = 0;
+    std::string me;
+    nds::CreateContext(context);
+    nds::WhoAmI(context, me);
+    nds::FreeContext(context);
+    user = me.substr(me.empty() ? 0 : 1);
+  }
   Say("You are attached to server " + server + ", logged in as " + user + " on connection " + std::to_string(number) +
       ".\r\n");
   return 0;

@@ -9,6 +9,7 @@
 //   znet login NETWORK STATION [SERVER/]USER   log the station in (password from the terminal or stdin)
 //   znet logout NETWORK STATION [SERVER]  log out of and detach from one server, or from all
 //   znet send NETWORK STATION RECIPIENT MESSAGE   from the station's login: USER or @CONNECTION
+//   znet directory ..., directory-password ..., directory-login ...   (directory_commands.h)
 //
 // Exit codes: 0 done, 1 refused or failed (with a message), 2 usage.
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "platform/store/state_store.h"
 #include "platform/crypto.h"
 #include "platform/net/network.h"
+#include "platform/net/znet/directory_commands.h"
 #include "platform/net/znet/password_input.h"
 #include "platform/netware.h"
 #include "platform/platform_init.h"
@@ -42,7 +44,9 @@ int Usage() {
                "       znet login NETWORK STATION [SERVER/]USER\n"
                "       znet logout NETWORK STATION [SERVER]\n"
                "       znet send NETWORK STATION RECIPIENT MESSAGE\n"
-               "Passwords are read from the terminal (not shown) or from standard input.\n");
+               "%s"
+               "Passwords are read from the terminal (not shown) or from standard input.\n",
+               zdos::net::kDirectoryUsage);
   return 2;
 }
 
@@ -243,6 +247,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.empty()) return Usage();
   const std::string& command = a[0];
+  if (int code = zdos::net::RunDirectoryCommand(a); code >= 0) return code;
   if (command == "create" && a.size() == 3) return Create(a[1], a[2]);
   if (command == "password" && a.size() == 4) return Password(a[1], a[2], a[3]);
   if (command == "domains" && a.size() == 3) return Domains(a[1], a[2]);
