@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/nds.h"
-#include "platform/net/live_state.h"
 #include "platform/platform_init.h"
 #include "platform/testing/dos_tree.h"
 #include "platform/testing/host_files.h"
@@ -91,22 +91,43 @@ const zdos_test::NetworkFixture& Net() {
   return net;
 }
 
+// The state file's lines: "connection SERVER NUMBER STATION HANDLE USER TIME
+// BROADCASTS" and "message SERVER NUMBER TEXT" (the text's blanks as %20).
+struct StateLines {
+  std::vector<std::vector<std::string>> lines;
+  StateLines() {
+    std::istringstream in(Net().State());
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::vector<std::string> fields;
+      for (std::string w; words >> w;) fields.push_back(w);
+      lines.push_back(fields);
+    }
+  }
+  // The connection number of a station's connection to a server, "" when none.
+  std::string Number(const std::string& station, const std::string& server) const {
+    for (const auto& f : lines)
+      if (f.size() >= 4 && f[0] == "connection" && f[1] == server && f[3] == station) return f[2];
+    return "";
+  }
+};
+
 // The waiting messages of a station's connection to a server.
 std::vector<std::string> MessagesOf(const std::string& station, const std::string& server) {
-  std::string error;
-  const auto state = zdos::net::ParseState(Net().State(), error);
-  if (!state) return {"unreadable state"};
-  for (const auto& c : state->connections)
-    if (c.station == station && c.server == server) return c.messages;
-  return {};
+  const StateLines state;
+  const std::string number = state.Number(station, server);
+  std::vector<std::string> messages;
+  for (const auto& f : state.lines)
+    if (!number.empty() && f.size() == 4 && f[0] == "message" && f[1] == server && f[2] == number) {
+      std::string text = f[3];
+      for (size_t at; (at = text.find("%20")) != std::string::npos;) text.replace(at, 3, " ");
+      messages.push_back(text);
+    }
+  return messages;
 }
 
 bool HasConnection(const std::string& station, const std::string& server) {
-  std::string error;
-  const auto state = zdos::net::ParseState(Net().State(), error);
-  for (const auto& c : state->connections)
-    if (c.station == station && c.server == server) return true;
-  return false;
+  return !StateLines().Number(station, server).empty();
 }
 
 // The provider table of a station with a directory session.
