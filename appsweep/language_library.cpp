@@ -123,6 +123,29 @@ std::vector<std::string> LanguageLibraryPaths(const CountryRow& row, const std::
   return paths;
 }
 
+std::string ProgramFileName() {
+  char program[260] = {};
+  win::TASKENTRY task;
+  if (win::TaskFindHandle(&task, win::GetCurrentTask()) && task.hModule)
+    win::GetModuleFileName(task.hModule, program, sizeof program);
+  else win::GetModuleFileName(0, program, sizeof program);
+  return program;
+}
+
+static std::string g_programDirectory;  // set by tests
+
+void SetProgramDirectory(const std::string& directory) {
+  g_programDirectory = directory;
+  if (!g_programDirectory.empty() && g_programDirectory.back() != '\\') g_programDirectory += '\\';
+}
+
+std::string ProgramDirectory() {
+  if (!g_programDirectory.empty()) return g_programDirectory;
+  std::string program = ProgramFileName();
+  size_t last = program.rfind('\\');
+  return last == std::string::npos ? std::string() : program.substr(0, last + 1);
+}
+
 win::HINSTANCE LoadLanguageLibrary() {
   if (g_library.instance) return g_library.instance;
   int country = int(win::GetProfileInt("intl", "iCountry", 1));
@@ -132,11 +155,7 @@ win::HINSTANCE LoadLanguageLibrary() {
 
   std::string langDir;
   if (auto v = dos::GetEnv("Z_LANGDIR")) langDir = *v;
-  char program[260] = {};
-  win::TASKENTRY task;
-  if (win::TaskFindHandle(&task, win::GetCurrentTask()) && task.hModule)
-    win::GetModuleFileName(task.hModule, program, sizeof program);
-  else win::GetModuleFileName(0, program, sizeof program);
+  std::string program = ProgramFileName();
   char windows[260] = {};
   win::GetWindowsDirectory(windows, sizeof windows);
   return LoadLanguageLibraryFrom(LanguageLibraryPaths(row, langDir, program, windows), row);

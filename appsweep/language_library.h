@@ -35,6 +35,15 @@ int ChooseCountryRow(int country, const std::string& language);
 std::vector<std::string> LanguageLibraryPaths(const CountryRow& row, const std::string& langDir,
                                               const std::string& programPath, const std::string& windowsDir);
 
+// The running program's file name (the current task's module, as TOOLHELP
+// reports it), and its directory ending in '\' (empty when the name has none).
+// The scanner loads its libraries and opens its knowledge base from there.
+std::string ProgramFileName();
+std::string ProgramDirectory();
+// For tests that run without a program file: the directory ProgramDirectory
+// answers in its place (empty: the program's again).
+void SetProgramDirectory(const std::string& directory);
+
 // Chooses and loads the library: the first path of LanguageLibraryPaths at
 // which a file exists and loads (a result of 32 or more), for the row of
 // WIN.INI's [intl] iCountry and sLanguage, Z_LANGDIR and the program's file
