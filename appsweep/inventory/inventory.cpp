@@ -3,11 +3,10 @@
 #include <array>
 #include <cctype>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "platform/dos.h"
-#include "zrun/win/zrun_library.h"
+#include "appsweep/zrun_link.h"
 
 namespace appsweep {
 
@@ -17,15 +16,11 @@ using namespace btrieve_access;
 
 constexpr int16_t kKeyNotFound = 4;
 
-zrun::win_library::ZrunLibrary& Zrun() {
-  static std::unique_ptr<zrun::win_library::ZrunLibrary> zrun;
-  if (!zrun) zrun = std::make_unique<zrun::win_library::ZrunLibrary>();
-  return *zrun;
-}
-
-const char* ZrunStation() { return Zrun().Loaded() ? Zrun().Get().GetStation() : ""; }
+// GetStation and GetDeviceRedirection of the program's link to ZRUN; without
+// the link (no ZRUN) a station of "" and no redirection.
+const char* ZrunStation() { return Zrun() ? Zrun()->GetStation() : ""; }
 int16_t ZrunRedirection(const char* device, char* buffer) {
-  return Zrun().Loaded() ? Zrun().Get().GetDeviceRedirection(device, buffer) : 0;
+  return Zrun() ? Zrun()->GetDeviceRedirection(device, buffer) : 0;
 }
 
 NetworkNames g_names{&ZrunStation, &ZrunRedirection};

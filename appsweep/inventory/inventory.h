@@ -19,8 +19,8 @@ inline constexpr uint16_t kProductLength = 82, kDescriptionLength = 634, kThirdL
 inline constexpr size_t kLocationKeyLength = 254;  // bytes 0-253: the network form of the path
 
 // Where the network form of a path comes from: the run-time library's
-// GetStation and GetDeviceRedirection (ZRUN.DLL ordinals 19 and 30); tests
-// set their own.
+// GetStation and GetDeviceRedirection (ZRUN.DLL ordinals 19 and 30, through
+// the program's link to ZRUN, appsweep/zrun_link.h); tests set their own.
 struct NetworkNames {
   const char* (*station)() = nullptr;
   int16_t (*redirection)(const char* device, char* buffer /* 256 bytes */) = nullptr;

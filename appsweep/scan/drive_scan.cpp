@@ -52,22 +52,22 @@ int DriveScan::CountProgramFiles(const std::string& directory) {
       if (!progress_.Pump()) return 0;
       char text[16];
       std::snprintf(text, sizeof text, "%ld", count_);
-      progress_.Text(kProgressLine, text);
+      progress_.Text(kProgressSecondLine, text);
     }
   }
   return ForEachSubdirectory(directory, [&](const std::string& sub) { return CountProgramFiles(sub) == 1; }) ? 1 : 0;
 }
 
 int DriveScan::ScanDirectory(const std::string& directory) {
-  progress_.Text(kProgressLine, directory);
-  progress_.Text(kProgressFile, "");
+  progress_.Text(kProgressSecondLine, directory);
+  progress_.Text(kProgressFileLine, "");
   dos::FindData found;
   for (int r = dos::FindFirst(directory + "*.*", 0, found); r == dos::kOk; r = dos::FindNext(found)) {
     if (progress_.Cancelled()) return 0;
     if (!ScanFile(directory, found.name)) return 0;
     if (!progress_.Pump()) return 0;
   }
-  progress_.Text(kProgressFile, "");
+  progress_.Text(kProgressFileLine, "");
   bool completed = ForEachSubdirectory(
       directory, [&](const std::string& sub) { return !progress_.Cancelled() && ScanDirectory(sub) == 1; });
   return completed ? 1 : 0;
@@ -84,7 +84,7 @@ bool DriveScan::ScanFile(const std::string& directory, const std::string& name) 
     inventoryOn_ = false;
   }
   if (!IsProgramName(name)) return true;
-  progress_.Text(kProgressFile, name);
+  progress_.Text(kProgressFileLine, name);
   progress_.Step(1);
   AppRecord record;
   int answer = knowledge_.Lookup(name, directory, record);

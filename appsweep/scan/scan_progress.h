@@ -5,12 +5,11 @@
 
 #include <string>
 
+#include "appsweep/progress/progress_dialog.h"
 #include "platform/windows.h"
 
 namespace appsweep {
 
-// Controls of the progress dialog the scan writes.
-inline constexpr int kProgressHeadline = 4001, kProgressLine = 4002, kProgressFile = 4003;
 // Language-library texts the scan shows (caption kTextCaption).
 inline constexpr win::UINT kTextCaption = 13010, kTextNoMemory = 13080, kTextKnowledgeBase = 13100,
                            kTextNoMkmenus = 13120, kTextInventoryStops = 13140, kTextInventoryOff = 13150,
@@ -19,7 +18,8 @@ inline constexpr win::UINT kTextCaption = 13010, kTextNoMemory = 13080, kTextKno
 class ScanProgress {
  public:
   virtual ~ScanProgress() = default;
-  // ProgressText: the text of control 4001, 4002 or 4003.
+  // ProgressText: the text of control kProgressHeadline, kProgressSecondLine
+  // or kProgressFileLine.
   virtual void Text(int control, const std::string& text) = 0;
   // ProgressStep: advance the bar by n.
   virtual void Step(int n) = 0;
