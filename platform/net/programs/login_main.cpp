@@ -19,6 +19,7 @@
 #include "platform/crypto.h"
 #include "platform/dos.h"
 #include "platform/nds.h"
+#include "platform/net/directory.h"
 #include "platform/net/network.h"
 #include "platform/net/programs/keyboard_line.h"
 #include "platform/netware.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
     nds::CreateContext(context);
     nds::WhoAmI(context, me);
     nds::FreeContext(context);
-    user = me.substr(me.empty() ? 0 : 1);
+    user = zdos::net::TypelessName(me.substr(me.empty() ? 0 : 1));
   }
   Say("You are attached to server " + server + ", logged in as " + user + " on connection " + std::to_string(number) +
       ".\r\n");

@@ -126,7 +126,7 @@ TEST_F(DirectoryProgramsTest, LoginLogsInToTheDirectoryOnADirectoryStation) {
   opt.keys = "Secret7{Enter}";  // directory passwords keep their case
   auto r = ws_.Command("CALL C:\\BOOT.BAT JOHN", opt);
   ASSERT_EQ(r.exitCode, 0) << r.screen.Text();
-  EXPECT_TRUE(r.screen.Contains("logged in as CN=JOHN.OU=SALES.O=ACME")) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("logged in as JOHN.SALES.ACME on connection 1.")) << r.screen.Text();
   EXPECT_EQ(r.screen.Text().find("ecret7"), std::string::npos);
   EXPECT_NE(Sessions().find("WS1 CN=JOHN.OU=SALES.O=ACME"), std::string::npos) << Sessions();
   EXPECT_NE(net_.State().find("default WS1 1"), std::string::npos) << net_.State();
