@@ -59,7 +59,9 @@ std::optional<Directory> Directory::Parse(std::string_view text, std::string& er
           in = kNone;
           continue;
         }
-        if (d.Find(name)) problem("an object named twice: " + std::string(name));
+        if (!d.byDn_.emplace(AsciiUpper(std::string(name)), d.objects_.size()).second)
+          problem("an object named twice: " + std::string(name));
+        d.byTypeless_.emplace(AsciiUpper(TypelessName(name)), d.objects_.size());
         d.objects_.push_back({std::string(name), {}, {}});
         in = kObject;
       } else if (kind == "station") {
@@ -135,9 +137,13 @@ std::optional<Directory> Directory::Parse(std::string_view text, std::string& er
 }
 
 const DirectoryObject* Directory::Find(std::string_view dn) const {
-  for (const DirectoryObject& o : objects_)
-    if (EqualsIgnoreCase(o.dn, dn)) return &o;
-  return nullptr;
+  auto it = byDn_.find(AsciiUpper(std::string(dn)));
+  return it == byDn_.end() ? nullptr : &objects_[it->second];
+}
+
+const DirectoryObject* Directory::FindTypeless(std::string_view typeless) const {
+  auto it = byTypeless_.find(AsciiUpper(std::string(typeless)));
+  return it == byTypeless_.end() ? nullptr : &objects_[it->second];
 }
 
 const DirectoryStation* Directory::FindStation(std::string_view name) const {

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zdos::net {
@@ -62,6 +63,8 @@ class Directory {
 
   const std::vector<DirectoryObject>& Objects() const { return objects_; }
   const DirectoryObject* Find(std::string_view dn) const;
+  // The first object whose typeless full name is `typeless`.
+  const DirectoryObject* FindTypeless(std::string_view typeless) const;
   const DirectoryStation* FindStation(std::string_view name) const;
   // The typed bindery context of a file server.
   std::string BinderyContext(std::string_view server) const;
@@ -70,6 +73,9 @@ class Directory {
   std::vector<DirectoryObject> objects_;
   std::vector<DirectoryStation> stations_;
   std::vector<DirectoryServer> servers_;
+  // The objects by their names upper-cased (every program of a station reads
+  // the tree once and then looks names up).
+  std::unordered_map<std::string, size_t> byDn_, byTypeless_;
 };
 
 // Directory objects' password hashes sit in the network's passwords under

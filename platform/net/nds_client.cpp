@@ -33,6 +33,10 @@ struct Session {
   // what the directory sets for it.
   std::string station, context;
   size_t replyCapacity = 4096;
+  // The objects of the search under way (its key: base, scope and classes),
+  // so that its further replies do not walk the tree again.
+  std::string searchKey;
+  std::vector<const DirectoryObject*> searchFound;
 };
 
 Session& TheSession() {
@@ -158,13 +162,11 @@ int32_t CanonicalizeName(ContextHandle context, std::string_view name, std::stri
   }
   if (full.empty() || full.size() > 256) return kNoSuchEntry;
   if (s.directory) {
-    const std::string typeless = zdos::net::TypelessName(full);
-    bool typed = full.find('=') != std::string::npos;
-    for (const DirectoryObject& o : s.directory->Objects()) {
-      if (typed ? EqualsIgnoreCase(o.dn, full) : EqualsIgnoreCase(zdos::net::TypelessName(o.dn), typeless)) {
-        canonical = o.dn;
-        return kSuccess;
-      }
+    const bool typed = full.find('=') != std::string::npos;
+    if (const DirectoryObject* o =
+            typed ? s.directory->Find(full) : s.directory->FindTypeless(zdos::net::TypelessName(full))) {
+      canonical = o->dn;
+      return kSuccess;
     }
   }
   // No such object: untyped components take the usual types.
@@ -394,16 +396,22 @@ int32_t Search(ContextHandle context, std::string_view base, bool subtree, const
     std::string cls;
     if (int32_t e = ReadObjectInfo(context, base, baseDn, cls)) return e;
   }
-  std::vector<const DirectoryObject*> found;
-  if (s.directory)
-    for (const DirectoryObject& o : s.directory->Objects()) {
-      if (!Below(o.dn, baseDn, subtree)) continue;
-      for (const std::string& c : classes)
-        if (EqualsIgnoreCase(o.classes.front(), c)) {
-          found.push_back(&o);
-          break;
-        }
-    }
+  std::string key = baseDn + (subtree ? "\n1" : "\n0");
+  for (const std::string& c : classes) key += "\n" + c;
+  if (iteration == kNoMoreIterations || key != s.searchKey) {
+    s.searchKey = key;
+    s.searchFound.clear();
+    if (s.directory)
+      for (const DirectoryObject& o : s.directory->Objects()) {
+        if (!Below(o.dn, baseDn, subtree)) continue;
+        for (const std::string& c : classes)
+          if (EqualsIgnoreCase(o.classes.front(), c)) {
+            s.searchFound.push_back(&o);
+            break;
+          }
+      }
+  }
+  const std::vector<const DirectoryObject*>& found = s.searchFound;
   // The iteration handle is the next object's index and the next value's.
   size_t object = 0, value = 0;
   if (iteration != kNoMoreIterations) {
