@@ -62,6 +62,10 @@ inline constexpr const char* kModuleDefinitionSymbol = "ZwinModuleDefinition";
 // ZDOS_WINDOWS=1): it then runs as a Windows program.
 bool WindowsSessionRunning();
 inline constexpr const char* kWindowsSessionVariable = "ZDOS_WINDOWS";
+// Set by the recording launcher (LAUNCHER): the host file that records the
+// messages to its windows, and the icon directory it answers WM_USER+101 with.
+inline constexpr const char* kLauncherRecordVariable = "ZDOS_WINDOWS_LAUNCHER";
+inline constexpr const char* kLauncherIconsVariable = "ZDOS_WINDOWS_LAUNCHER_ICONS";
 
 using WinMainFunction = int (*)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
 // Attaches the program to its DOS session, registers its module and runs

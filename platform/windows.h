@@ -249,7 +249,9 @@ HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND GetActiveWindow();
 HWND SetCapture(HWND hwnd);
+HWND GetCapture();
 void ReleaseCapture();
+BOOL BringWindowToTop(HWND hwnd);
 void GetWindowRect(HWND hwnd, RECT* rect);  // screen coordinates
 void GetClientRect(HWND hwnd, RECT* rect);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
@@ -474,8 +476,9 @@ struct OPENFILENAME {
   HOOKPROC lpfnHook = nullptr;
   LPCSTR lpTemplateName = nullptr;
 };
-inline constexpr DWORD OFN_READONLY = 0x0001, OFN_HIDEREADONLY = 0x0004, OFN_SHOWHELP = 0x0010, OFN_ENABLEHOOK = 0x0020,
-                       OFN_ENABLETEMPLATE = 0x0040, OFN_PATHMUSTEXIST = 0x0800, OFN_FILEMUSTEXIST = 0x1000;
+inline constexpr DWORD OFN_READONLY = 0x0001, OFN_HIDEREADONLY = 0x0004, OFN_NOCHANGEDIR = 0x0008,
+                       OFN_SHOWHELP = 0x0010, OFN_ENABLEHOOK = 0x0020, OFN_ENABLETEMPLATE = 0x0040,
+                       OFN_NOVALIDATE = 0x0100, OFN_PATHMUSTEXIST = 0x0800, OFN_FILEMUSTEXIST = 0x1000;
 // Control ids of the open dialog's template.
 inline constexpr int kOpenHelpButton = 1038, kOpenReadOnly = 1040, kOpenFileList = 1120, kOpenDirList = 1121,
                      kOpenTypeCombo = 1136, kOpenDriveCombo = 1137, kOpenFileEdit = 1152, kOpenDirectoryText = 1088;

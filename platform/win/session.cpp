@@ -61,6 +61,7 @@ int RunWindowsProgram(int argc, char** argv, WinMainFunction winMain, const Reso
   tail = start == std::string::npos ? std::string() : tail.substr(start);
   std::vector<char> commandLine(tail.begin(), tail.end());
   commandLine.push_back(0);
+  detail::OpenLauncherWindows(instance);
   detail::MarkDirty();
   DrawDesktop();
   int result = winMain(instance, 0, commandLine.data(), SW_SHOWNORMAL);

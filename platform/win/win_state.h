@@ -144,6 +144,11 @@ HWND TopLevelOf(HWND hwnd);
 
 // ---- Messages --------------------------------------------------------------------------
 
+// The recording launcher's windows (ZDOS_WINDOWS_LAUNCHER): made at the
+// program's start when the launcher started it; they belong to another task.
+void OpenLauncherWindows(HINSTANCE instance);
+bool IsForeignWindow(HWND hwnd);
+
 void PostToQueue(const MSG& msg);
 // Waits for a key or click and posts its messages; runs due timers.
 void WaitForInput();

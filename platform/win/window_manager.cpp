@@ -433,7 +433,14 @@ HWND SetCapture(HWND hwnd) {
   State().capture = hwnd;
   return old;
 }
+HWND GetCapture() { return State().capture; }
 void ReleaseCapture() { State().capture = 0; }
+
+BOOL BringWindowToTop(HWND hwnd) {
+  if (!Find(hwnd)) return FALSE;
+  Activate(TopLevelOf(hwnd));
+  return TRUE;
+}
 
 void GetWindowRect(HWND hwnd, RECT* rect) {
   Window* w = Find(hwnd);
@@ -535,6 +542,11 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (hwnd && !Find(hwnd)) return FALSE;
+  // A window of another task (the launcher's) gets it in that task, at once.
+  if (IsForeignWindow(hwnd)) {
+    SendMessage(hwnd, message, wParam, lParam);
+    return TRUE;
+  }
   MSG m;
   m.hwnd = hwnd;
   m.message = message;
