@@ -17,6 +17,7 @@
 #include "appsweep/scan/knowledge_base.h"
 #include "appsweep/zrun_link.h"
 #include "platform/dos.h"
+#include "zrun/strings/ascii_case.h"
 
 namespace appsweep {
 
@@ -266,12 +267,7 @@ void Move(HWND dialog, int fromList, bool all) {
 }
 
 bool DescriptionBefore(const char* a, const char* b) {
-  std::string_view x = AppDescription(a), y = AppDescription(b);
-  for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
-    int p = std::toupper(static_cast<unsigned char>(x[i])), q = std::toupper(static_cast<unsigned char>(y[i]));
-    if (p != q) return p < q;
-  }
-  return x.size() < y.size();
+  return zrun::CompareIgnoreCase(AppDescription(a), AppDescription(b)) < 0;
 }
 
 void Install(HWND dialog) {
