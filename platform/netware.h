@@ -44,6 +44,10 @@ inline constexpr uint16_t kBadPassword = 0x89DE;  // login or password check: wr
 inline constexpr uint16_t kNotLoggedIn = 0x897D;  // the connection is attached but nobody is logged in
 inline constexpr uint16_t kNoSuchConnectionNumber = 0x89FD;
 inline constexpr uint16_t kInvalidName = 0x89EF;  // empty, too long, or a character names cannot hold
+inline constexpr uint16_t kNoObjectReadPrivilege = 0x89F2;    // the login may not read that object's data
+inline constexpr uint16_t kNoPropertyReadPrivilege = 0x89F9;  // the login may not read that property
+inline constexpr uint16_t kNoConsoleRights = 0x89C6;          // the login is no console operator
+inline constexpr uint16_t kInvalidParameter = 0x8836;         // a request the client does not know
 
 // ---- Values --------------------------------------------------------------------
 
@@ -59,6 +63,7 @@ inline constexpr uint16_t kTypeGroup = 0x0200;
 inline constexpr uint16_t kTypePrintQueue = 0x0300;
 inline constexpr uint16_t kTypeFileServer = 0x0400;
 inline constexpr uint16_t kTypePrintServer = 0x0700;
+inline constexpr uint16_t kTypeWild = 0xFFFF;  // a scan: objects of every type
 
 // Drive status bits.
 inline constexpr uint16_t kDriveNetWare = 0x8000;     // mapped to a NetWare volume
@@ -114,6 +119,16 @@ struct FileServerInformation {
   uint16_t maxConnections = 0;
   uint16_t connectionsInUse = 0;
   uint16_t volumeCount = 0;
+  uint8_t sftLevel = 0;              // system fault tolerance
+  uint8_t ttsLevel = 0;              // transaction tracking
+  uint16_t peakConnections = 0;      // the most connections in use at once (here: those in use now)
+  uint8_t securityLevel = 1;         // the security restriction version
+  uint8_t internetBridge = 1;        // the internetwork bridge support version
+};
+
+// What a server tells about itself (each text at most 79 characters).
+struct FileServerDescription {
+  std::string company, revision, revisionDate, copyright;
 };
 
 struct ShellVersion {
@@ -192,23 +207,67 @@ uint16_t DetachFromFileServer(ConnectionHandle connection);
 uint16_t GetConnectionInformation(ConnectionHandle connection, uint16_t connectionNumber, ConnectionInformation& info);
 uint16_t GetInternetAddress(ConnectionHandle connection, uint16_t connectionNumber, InternetAddress& address);
 uint16_t GetShellVersion(ShellVersion& version);
+// The server's description texts and its clock: year - 1900, month, day,
+// hour, minute, second, day of the week (0 = Sunday).
+uint16_t GetFileServerDescription(ConnectionHandle connection, FileServerDescription& description);
+uint16_t GetFileServerDateAndTime(ConnectionHandle connection, std::array<uint8_t, 7>& clock);
+// kSuccess when the login is a console operator of the server (SUPERVISOR or
+// one the server names); kNoConsoleRights otherwise, kNotLoggedIn without one.
+uint16_t CheckConsolePrivileges(ConnectionHandle connection);
+// Whether the server lets users log in; a console operator's question.
+uint16_t GetFileServerLoginStatus(ConnectionHandle connection, bool& enabled);
 
 // ---- The bindery -------------------------------------------------------------------
 
 uint16_t GetObjectName(ConnectionHandle connection, ObjectId id, std::string& name, uint16_t& type);
 uint16_t GetObjectId(ConnectionHandle connection, std::string_view name, uint16_t type, ObjectId& id);
 // The next object after `lastId` (kScanStart first) whose name matches the
-// pattern ('*' and '?' wildcards) and whose type is `type`; `lastId` moves on
-// to it. kNoSuchEntry after the last one.
+// pattern ('*' and '?' wildcards) and whose type is `type` (kTypeWild: any);
+// `lastId` moves on to it and `foundType` (when given) gets its type.
+// kNoSuchEntry after the last one.
 uint16_t ScanObject(ConnectionHandle connection, std::string_view pattern, uint16_t type, ObjectId& lastId,
-                    std::string& name);
-// Segment `segment` (1, 2, ...) of a set property ("GROUPS_I'M_IN",
-// "GROUP_MEMBERS"); `more` tells whether a further segment follows.
-// Every user has "GROUPS_I'M_IN" and every group "GROUP_MEMBERS" (perhaps
-// empty); other properties answer kNoSuchProperty, a segment past the last
-// kNoSuchSegment.
+                    std::string& name, uint16_t* foundType = nullptr);
+// Segment `segment` (1, 2, ...) of a property; `more` tells whether a
+// further segment follows and `flags` (when given) is the property's kind:
+// kPropertySet for a set of object IDs, 0 for an item (bytes; numbers in
+// them high byte first). Every user has the set "GROUPS_I'M_IN" and every
+// group "GROUP_MEMBERS" (perhaps empty); a group with supervisors has the set
+// "OBJ_SUPERVISORS"; an object with a full name the item "IDENTIFICATION";
+// every user the item "LOGIN_CONTROL" (loginControl below) and, when it has
+// login addresses, "NODE_CONTROL" (12 entries of network 4, node 6 per
+// segment). LOGIN_CONTROL, NODE_CONTROL and OBJ_SUPERVISORS are read only by
+// the object itself (a group's own supervisors) and SUPERVISOR
+// (kNoPropertyReadPrivilege for others). A property the object lacks answers
+// kNoSuchProperty, a segment past the last kNoSuchSegment.
+inline constexpr uint8_t kPropertySet = 0x02;
 uint16_t ReadPropertyValue(ConnectionHandle connection, std::string_view objectName, uint16_t objectType,
-                           std::string_view property, uint8_t segment, SetSegment& value, bool& more);
+                           std::string_view property, uint8_t segment, SetSegment& value, bool& more,
+                           uint8_t* flags = nullptr);
+// LOGIN_CONTROL's bytes: 0-2 account expiry (year - 1900, month, day), 3
+// account disabled, 4-6 password expiry, 7 grace logins left, 8-9 password
+// interval in days, 10 grace logins allowed, 11 minimum password length,
+// 12-13 maximum connections, 14-55 the login time bitmap (every half hour
+// allowed), 56-61 the last login (the current one while logged in), 62
+// restriction flags, 64-67 maximum disk blocks (7FFFFFFFh none), 68-69 bad
+// login count, 74-85 the last bad login's address (network 4, node 6, socket
+// 2); numbers high byte first.
+namespace loginControl {
+inline constexpr size_t kAccountExpires = 0, kDisabled = 3, kPasswordExpires = 4, kGraceLeft = 7,
+                        kPasswordInterval = 8, kGraceAllowed = 10, kMinPasswordLength = 11, kMaxConnections = 12,
+                        kTimeBitmap = 14, kLastLogin = 56, kMaxDiskBlocks = 64, kBadLogins = 68,
+                        kLastBadLoginAddress = 74;
+}
+// The object's trustee assignments on one volume of the connection's server,
+// one per call: `sequence` starts at FFFFh and moves on; the path is
+// "VOL:DIR\\SUB" ("VOL:" the root). kNoSuchEntry after the last. Only the
+// object itself and SUPERVISOR may ask (kNoObjectReadPrivilege).
+uint16_t ScanObjectTrusteePaths(ConnectionHandle connection, ObjectId id, uint16_t volumeNumber, uint16_t& sequence,
+                                uint16_t& rights, std::string& path);
+// The object's disk space limit on the server's volumes from `firstVolume`
+// on: the number of them it is limited on (0 none) and the limit in blocks
+// (7FFFFFFFh none). The object itself and SUPERVISOR may ask.
+uint16_t GetObjectDiskRestrictions(ConnectionHandle connection, ObjectId id, uint16_t firstVolume,
+                                   uint16_t& restrictedVolumes, uint32_t& limitBlocks);
 // kSuccess when the password is the object's; kBadPassword otherwise (also
 // when the object has no password set).
 uint16_t VerifyObjectPassword(ConnectionHandle connection, std::string_view objectName, uint16_t objectType,

@@ -140,7 +140,60 @@ std::optional<uint16_t> ParseRights(std::string_view letters) {
   return rights;
 }
 
+std::optional<uint32_t> ParseBounded(std::string_view text, uint32_t max) {
+  uint32_t value = 0;
+  if (!ParseNumber(text, value) || value > max) return std::nullopt;
+  return value;
+}
+
+std::optional<Date> ParseDate(std::string_view text) {
+  Date date;
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !ParseNumber(text.substr(0, 4), date.year) ||
+      !ParseNumber(text.substr(5, 2), date.month) || !ParseNumber(text.substr(8, 2), date.day))
+    return std::nullopt;
+  if (date.year < 1900 || date.year > 2155 || date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31)
+    return std::nullopt;
+  return date;
+}
+
+std::optional<NodeAddress> ParseNodeAddress(std::string_view text) {
+  NodeAddress address;
+  if (text.size() != 21 || text[8] != ':' || !ParseNumber(text.substr(0, 8), address.net, 16)) return std::nullopt;
+  for (int i = 0; i < 6; ++i)
+    if (!ParseNumber(text.substr(9 + 2 * size_t(i), 2), address.node[i], 16)) return std::nullopt;
+  return address;
+}
+
+void ForEachListItem(std::string_view text, const std::function<void(std::string_view)>& f) { ForEachItem(text, f); }
+
 namespace {
+
+// Whether an object's key (other than its list key) is one its kind has,
+// and its value is one the key takes: "" when it is, else the problem.
+std::string ObjectKeyProblem(ObjectKind kind, const std::string& key, std::string_view value) {
+  if (key == "full_name") return "";
+  auto number = [&](uint32_t max) { return ParseBounded(value, max) ? "" : "bad value"; };
+  if (kind == ObjectKind::kUser) {
+    bool flag = false;
+    if (key == "account_disabled") return ParseYesNo(value, flag) ? "" : "bad value";
+    if (key == "account_expires" || key == "password_expires") return ParseDate(value) ? "" : "bad value";
+    if (key == "password_interval" || key == "max_connections" || key == "bad_logins") return number(0xFFFF);
+    if (key == "grace_logins" || key == "grace_reset" || key == "min_password_length") return number(0xFF);
+    if (key == "max_disk_blocks") return number(0x7FFFFFFF);
+    if (key == "last_bad_login") return ParseNodeAddress(value) ? "" : "bad value";
+    if (key == "login_addresses") {
+      bool ok = true;
+      ForEachItem(value, [&](std::string_view item) { ok = ok && ParseNodeAddress(item); });
+      return ok ? "" : "bad value";
+    }
+  }
+  if (kind == ObjectKind::kGroup && key == "supervisors") {
+    bool ok = true;
+    ForEachItem(value, [&](std::string_view item) { ok = ok && IsValidName(item); });
+    return ok ? "" : "bad value";
+  }
+  return "unknown key";
+}
 
 struct PendingSection {  // a volume or station section, read once every server is known
   std::string type, name;
@@ -237,6 +290,9 @@ std::optional<Description> Description::Read(std::string text, const std::string
       if (current == Current::kIndexed) {
         Header& h = d.headers_.back();
         h.bodyLength = uint32_t(size_t(line.data() - all.data()) - h.bodyAt);
+      } else if (current == Current::kObject) {
+        Object& o = d.objects_.back();
+        o.bodyLength = uint32_t(size_t(line.data() - all.data()) - o.bodyAt);
       }
       ++sectionIndex;
       current = Current::kBroken;
@@ -317,6 +373,8 @@ std::optional<Description> Description::Read(std::string text, const std::string
         object.server = name.substr(0, slash);
         object.name = name.substr(slash + 1);
         object.id = kFirstObjectId + uint32_t(sectionIndex);
+        object.bodyAt = uint32_t(std::min(end + 1, all.size()));
+        object.bodyLength = uint32_t(all.size() - object.bodyAt);
         if (!IsValidName(object.name)) {
           problem(lineNumber, "\"" + object.name + "\" is no object name");
           continue;
@@ -361,6 +419,20 @@ std::optional<Description> Description::Read(std::string text, const std::string
           if (!IsValidName(volume.name) || volume.name.size() > 15) ok = false;
           server.volumes.push_back(std::move(volume));
         }
+      } else if (key == "company") server.company = std::string(value);
+      else if (key == "revision") server.revisionText = std::string(value);
+      else if (key == "revision_date") server.revisionDate = std::string(value);
+      else if (key == "copyright") server.copyright = std::string(value);
+      else if (key == "logins") ok = ParseYesNo(value, server.loginsEnabled);
+      else if (key == "console_operators") {
+        for (std::string_view v : SplitList(value)) {
+          if (!IsValidName(v)) ok = false;
+          server.consoleOperators.push_back(AsciiUpper(std::string(v)));
+        }
+      } else if (key == "sft_level" || key == "tts_level") {
+        std::optional<uint32_t> level = ParseBounded(value, 0xFF);
+        ok = level.has_value();
+        if (ok) (key == "sft_level" ? server.sftLevel : server.ttsLevel) = uint8_t(*level);
       } else {
         problem(lineNumber, "unknown key \"" + key + "\" of a server");
         continue;
@@ -382,9 +454,11 @@ std::optional<Description> Description::Read(std::string text, const std::string
         }
         object.listAt = uint32_t(value.data() - all.data());
         object.listLength = uint32_t(value.size());
-      } else if (key != "full_name") {  // the full name: kept by the administrator, read by nothing here
+      } else if (std::string what = ObjectKeyProblem(object.kind, key, value); what == "unknown key") {
         problem(lineNumber, "unknown key \"" + key + "\" of a " + currentType);
         continue;
+      } else if (!what.empty()) {
+        ok = false;
       }
     }
     if (!ok) problem(lineNumber, "bad value \"" + std::string(value) + "\" for " + key);
@@ -581,6 +655,8 @@ const Object& Description::Made(size_t header) const {
   made->server = written.substr(0, slash);
   made->name = written.substr(slash + 1);
   made->id = h.id;
+  made->bodyAt = h.bodyAt;
+  made->bodyLength = h.bodyLength;
   // The list key of its kind: the first one whose items are all names.
   const char* listKey = h.kind == ObjectKind::kUser ? "groups" : h.kind == ObjectKind::kGroup ? "members" : nullptr;
   std::string_view body = std::string_view(text_).substr(h.bodyAt, h.bodyLength);
@@ -647,6 +723,21 @@ const Object* Description::ObjectById(std::string_view server, uint32_t id) cons
   auto it =
       std::lower_bound(objects_.begin(), objects_.end(), id, [](const Object& o, uint32_t v) { return o.id < v; });
   return it != objects_.end() && it->id == id && it->server == s->name ? &*it : nullptr;
+}
+
+std::optional<std::string_view> Description::Value(const Object& object, std::string_view key) const {
+  if (size_t(object.bodyAt) + object.bodyLength > text_.size()) return std::nullopt;
+  std::string_view body = std::string_view(text_).substr(object.bodyAt, object.bodyLength);
+  while (!body.empty()) {
+    size_t end = body.find('\n');
+    std::string_view line = Trimmed(body.substr(0, end));
+    body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
+    if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
+    size_t eq = line.find('=');
+    if (eq != std::string_view::npos && EqualsIgnoreCase(Trimmed(line.substr(0, eq)), key))
+      return Trimmed(line.substr(eq + 1));
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> Description::ListOf(const Object& object) const {

@@ -2,7 +2,10 @@
 // test writes by hand (network.ini in the network's directory). Sections:
 //
 //   [server FS1]            version = 3.12, net = 0000C0A8 (8 hex digits),
-//                           connections = 250, volumes = SYS, DATA
+//                           connections = 250, volumes = SYS, DATA,
+//                           company, revision, revision_date, copyright
+//                           (texts), logins = yes/no, console_operators =
+//                           JOHN, ANNE, sft_level = 2, tts_level = 1
 //   [volume FS1/SYS]        path = fs1/sys (a host directory; relative paths
 //                           are taken from the network's directory),
 //                           sectors_per_block, total_blocks, free_blocks,
@@ -10,8 +13,16 @@
 //                           removable = yes/no, owner = SUPERVISOR,
 //                           owner DIR\FILE = NAME,
 //                           trustee DIR = NAME RIGHTS, NAME RIGHTS
-//   [user FS1/JOHN]         groups = STAFF, EVERYONE
-//   [group FS1/STAFF]       members = ANNE, #00C0FFEE (a bare object ID)
+//   [user FS1/JOHN]         groups = STAFF, EVERYONE, full_name = text,
+//                           the login control: account_disabled = yes/no,
+//                           account_expires, password_expires (YYYY-MM-DD),
+//                           password_interval, grace_logins, grace_reset,
+//                           min_password_length, max_connections,
+//                           max_disk_blocks, bad_logins (numbers),
+//                           last_bad_login = 0000C0A8:02608C000002,
+//                           login_addresses = NET:NODE, NET:NODE
+//   [group FS1/STAFF]       members = ANNE, #00C0FFEE (a bare object ID),
+//                           full_name = text, supervisors = JOHN, ANNE
 //   [queue FS1/PRINTQ_0], [printserver FS1/PS1]
 //   [station WS1]           client = none | netware | directory (the NetWare
 //                           client whose LOGIN logs in to the directory),
@@ -33,6 +44,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,6 +83,11 @@ struct Server {
   uint16_t maxConnections = 250;
   std::vector<Volume> volumes;  // in volume-number order
   uint32_t id = 0;              // its object ID in every bindery
+  // What the server tells about itself.
+  std::string company = "Simulated Network", revisionText, revisionDate, copyright;
+  bool loginsEnabled = true;
+  std::vector<std::string> consoleOperators;  // users with console rights besides SUPERVISOR
+  uint8_t sftLevel = 2, ttsLevel = 1;
 };
 
 struct Object {
@@ -81,6 +98,8 @@ struct Object {
   // Where the description's "groups" (users) and "members" (groups) lists
   // are; they are read when asked for (Description::GroupsOf, MembersOf).
   uint32_t listAt = 0, listLength = 0;
+  // Where its section's keys are (Description::Value reads them).
+  uint32_t bodyAt = 0, bodyLength = 0;
 };
 
 struct Station {
@@ -122,6 +141,9 @@ class Description {
   // order the description gives them, each once (stale IDs included).
   std::vector<uint32_t> GroupsOf(const Object& user) const;
   std::vector<uint32_t> MembersOf(const Object& group) const;
+  // The value of one of the object's keys ("full_name"), trimmed; nothing
+  // when its section has no such key.
+  std::optional<std::string_view> Value(const Object& object, std::string_view key) const;
 
  private:
   static std::optional<Description> Read(std::string text, const std::string& base, std::string& error, bool index);
@@ -150,6 +172,23 @@ class Description {
   mutable bool complete_ = true;                       // objects_ holds every object
   std::vector<Object> serverObjects_;
 };
+
+// A date "YYYY-MM-DD" (years 1900 to 2155).
+struct Date {
+  uint16_t year = 0;
+  uint8_t month = 0, day = 0;
+};
+std::optional<Date> ParseDate(std::string_view text);
+// A station's address "NNNNNNNN:NNNNNNNNNNNN": network and node, in hex.
+struct NodeAddress {
+  uint32_t net = 0;
+  uint8_t node[6] = {};
+};
+std::optional<NodeAddress> ParseNodeAddress(std::string_view text);
+// A decimal number of at most `max`.
+std::optional<uint32_t> ParseBounded(std::string_view text, uint32_t max);
+// Calls f(item) for each non-empty item of a ','-separated list, trimmed.
+void ForEachListItem(std::string_view text, const std::function<void(std::string_view)>& f);
 
 // "RWCEMF" as rights bits; nothing for an unknown letter.
 std::optional<uint16_t> ParseRights(std::string_view letters);

@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "platform/nds.h"
 #include "platform/net/host_paths.h"
+#include "platform/net/netware_session.h"
 #include "platform/net/network.h"
 
 namespace nw {
@@ -28,67 +29,9 @@ using zdos::net::Server;
 using zdos::net::Station;
 using zdos::net::Volume;
 
+using namespace session;
+
 namespace {
-
-std::string Upper(std::string_view text) { return zdos::AsciiUpper(std::string(text)); }
-
-// The session's network and station, when the station runs this client.
-struct Client {
-  Network* network = nullptr;
-  const Station* station = nullptr;
-  const Description& Net() const { return network->Describe(); }
-};
-
-uint16_t GetClient(Client& client) {
-  client.network = zdos::net::SessionNetwork();
-  if (!client.network) return zdos::net::SessionStationSetting() ? kNetworkUnreadable : kNoClient;
-  client.station = zdos::net::SessionStation();
-  if (!client.station || !client.station->RunsNetWareClient()) return kNoClient;
-  return kSuccess;
-}
-
-uint16_t ReadState(const Client& client, LiveState& state) {
-  std::string error;
-  return client.network->ReadState(state, error) ? kNetworkUnreadable : kSuccess;
-}
-
-// Changes the state; a change answers a completion code (0 writes it).
-uint16_t ChangeState(const Client& client, const std::function<int(LiveState&)>& change) {
-  std::string error;
-  int result = client.network->Change(change, error);
-  if (result == 0) return kSuccess;
-  if (result >= 0x0001 && result <= 0xFFFF && result >= 0x8800) return uint16_t(result);
-  return result == EBADMSG ? kNetworkUnreadable : kStateNotWritten;
-}
-
-// This station's connection under `handle`.
-uint16_t Find(const Client& client, LiveState& state, ConnectionHandle handle, Connection*& connection) {
-  if (uint16_t code = ReadState(client, state)) return code;
-  connection = state.Find(client.station->name, handle);
-  return connection ? kSuccess : kInvalidConnection;
-}
-
-std::optional<ObjectKind> KindOfType(uint16_t type) {
-  switch (type) {
-    case kTypeUser: return ObjectKind::kUser;
-    case kTypeGroup: return ObjectKind::kGroup;
-    case kTypePrintQueue: return ObjectKind::kQueue;
-    case kTypeFileServer: return ObjectKind::kFileServer;
-    case kTypePrintServer: return ObjectKind::kPrintServer;
-  }
-  return std::nullopt;
-}
-
-uint16_t TypeOfKind(ObjectKind kind) {
-  switch (kind) {
-    case ObjectKind::kUser: return kTypeUser;
-    case ObjectKind::kGroup: return kTypeGroup;
-    case ObjectKind::kQueue: return kTypePrintQueue;
-    case ObjectKind::kFileServer: return kTypeFileServer;
-    case ObjectKind::kPrintServer: return kTypePrintServer;
-  }
-  return 0;
-}
 
 // The bindery's wildcards: '*' any run, '?' one character; case ignored.
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
@@ -112,17 +55,6 @@ std::string NowStamp() {
   std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d", date.year, date.month, date.day, time.hour, time.minute,
                 time.second);
   return text;
-}
-
-std::array<uint8_t, 8> LoginTimeBytes(const std::string& stamp) {
-  std::array<uint8_t, 8> bytes{};
-  int y, mo, d, h, mi, s;
-  if (std::sscanf(stamp.c_str(), "%4d%2d%2dT%2d%2d%2d", &y, &mo, &d, &h, &mi, &s) != 6) return bytes;
-  // Day of the week (0 = Sunday), Zeller's rule over the Gregorian calendar.
-  int yy = mo < 3 ? y - 1 : y, mm = mo < 3 ? mo + 12 : mo;
-  int weekday = (d + 13 * (mm + 1) / 5 + yy + yy / 4 - yy / 100 + yy / 400 + 6) % 7;
-  bytes = {uint8_t(y - 1900), uint8_t(mo), uint8_t(d), uint8_t(h), uint8_t(mi), uint8_t(s), uint8_t(weekday), 0};
-  return bytes;
 }
 
 // Removes the session's drive redirections that lead to `server`.
@@ -315,6 +247,9 @@ uint16_t NWGetFileServerInformation(ConnectionHandle connection, FileServerInfor
   info.connectionsInUse = uint16_t(std::count_if(state.connections.begin(), state.connections.end(),
                                                  [&](const Connection& x) { return x.server == server->name; }));
   info.volumeCount = uint16_t(server->volumes.size());
+  info.sftLevel = server->sftLevel;
+  info.ttsLevel = server->ttsLevel;
+  info.peakConnections = info.connectionsInUse;
   return kSuccess;
 }
 
@@ -501,56 +436,42 @@ uint16_t GetObjectId(ConnectionHandle connection, std::string_view name, uint16_
 }
 
 uint16_t ScanObject(ConnectionHandle connection, std::string_view pattern, uint16_t type, ObjectId& lastId,
-                    std::string& name) {
+                    std::string& name, uint16_t* foundType) {
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   std::optional<ObjectKind> kind = KindOfType(type);
-  if (!kind) return kNoSuchEntry;
+  if (!kind && type != kTypeWild) return kNoSuchEntry;
   const Description& net = client.Net();
-  auto take = [&](const std::string& objectName, ObjectId id) {
-    name = objectName;
-    lastId = id;
-    return kSuccess;
-  };
-  if (*kind == ObjectKind::kFileServer) {
+  auto after = [&](ObjectId id) { return lastId == kScanStart || id > lastId; };
+  // The first file server after the last one (they are in ID order).
+  const Server* server = nullptr;
+  if (!kind || *kind == ObjectKind::kFileServer)
     for (const Server& s : net.Servers())
-      if ((lastId == kScanStart || s.id > lastId) && WildcardMatch(pattern, s.name)) return take(s.name, s.id);
-    return kNoSuchEntry;
+      if (after(s.id) && WildcardMatch(pattern, s.name)) {
+        server = &s;
+        break;
+      }
+  // The first other object after the last one: objects are kept in ID
+  // order, so the search starts behind it.
+  const Object* object = nullptr;
+  if (!kind || *kind != ObjectKind::kFileServer) {
+    const std::vector<Object>& objects = net.Objects();
+    auto it = lastId == kScanStart ? objects.begin()
+                                   : std::upper_bound(objects.begin(), objects.end(), lastId,
+                                                      [](ObjectId id, const Object& o) { return id < o.id; });
+    for (; it != objects.end() && !object; ++it)
+      if ((!kind || it->kind == *kind) && it->server == c->server && WildcardMatch(pattern, it->name)) object = &*it;
   }
-  // Objects are kept in ID order: start the search behind the last one.
-  const std::vector<Object>& objects = net.Objects();
-  auto it = lastId == kScanStart ? objects.begin()
-                                 : std::upper_bound(objects.begin(), objects.end(), lastId,
-                                                    [](ObjectId id, const Object& o) { return id < o.id; });
-  for (; it != objects.end(); ++it)
-    if (it->kind == *kind && it->server == c->server && WildcardMatch(pattern, it->name)) return take(it->name, it->id);
-  return kNoSuchEntry;
-}
-
-uint16_t ReadPropertyValue(ConnectionHandle connection, std::string_view objectName, uint16_t objectType,
-                           std::string_view property, uint8_t segment, SetSegment& value, bool& more) {
-  Client client;
-  LiveState state;
-  Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
-  std::optional<ObjectKind> kind = KindOfType(objectType);
-  const Object* o = kind ? client.Net().FindObject(c->server, *kind, objectName) : nullptr;
-  if (!o) return kNoSuchObject;
-  std::vector<ObjectId> ids;
-  if (o->kind == ObjectKind::kUser && EqualsIgnoreCase(property, "GROUPS_I'M_IN")) ids = client.Net().GroupsOf(*o);
-  else if (o->kind == ObjectKind::kGroup && EqualsIgnoreCase(property, "GROUP_MEMBERS"))
-    ids = client.Net().MembersOf(*o);
-  else return kNoSuchProperty;
-  size_t segments = std::max<size_t>(1, (ids.size() + SetSegment::kIds - 1) / SetSegment::kIds);
-  if (segment == 0 || segment > segments) return kNoSuchSegment;
-  value = SetSegment{};
-  size_t first = size_t(segment - 1) * SetSegment::kIds;
-  for (int i = 0; i < SetSegment::kIds && first + size_t(i) < ids.size(); ++i) value.SetId(i, ids[first + size_t(i)]);
-  more = segment < segments;
+  if (server && (!object || server->id < object->id)) {
+    name = server->name, lastId = server->id;
+    if (foundType) *foundType = kTypeFileServer;
+    return kSuccess;
+  }
+  if (!object) return kNoSuchEntry;
+  name = object->name, lastId = object->id;
+  if (foundType) *foundType = TypeOfKind(object->kind);
   return kSuccess;
 }
 

@@ -15,7 +15,7 @@ import re
 import subprocess
 import sys
 
-LAYERS = [["core"], ["crypto"], ["store"], ["files"], ["bios"], ["net"], ["process"], ["win"], ["btrieve"],
+LAYERS = [["core"], ["crypto"], ["store"], ["files"], ["bios"], ["net"], ["process"], ["win"], ["btrieve", "nwwin"],
           ["zcmd", "zdos", "standins", "testing"]]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"platform/([^/"]+)/[^"]*"')
 

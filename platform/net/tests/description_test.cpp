@@ -126,6 +126,28 @@ TEST(NetworkDescription, AnIndexedDescriptionAnswersAsTheWholeReading) {
     EXPECT_FALSE(Description::Index(bad, "/net", error)) << bad;
 }
 
+TEST(NetworkDescription, AnObjectsKeysReadTheSameWholeOrIndexed) {
+  const std::string text =
+      "[server FS1]\nvolumes = SYS\ncompany = Example Inc.\nconsole_operators = anne\n[volume FS1/SYS]\npath = s\n"
+      "[user FS1/JOHN]\n; a comment\nfull_name = John Doe\nmax_connections = 2\n"
+      "[user FS1/ANNE]\ngroups = STAFF\n[group FS1/STAFF]\nsupervisors = ANNE\n";
+  std::string error;
+  for (bool index : {false, true}) {
+    auto d = index ? Description::Index(text, "/net", error) : Description::Parse(text, "/net", error);
+    ASSERT_TRUE(d) << error;
+    const auto* john = d->FindObject("FS1", ObjectKind::kUser, "JOHN");
+    const auto* anne = d->FindObject("FS1", ObjectKind::kUser, "ANNE");
+    const auto* staff = d->FindObject("FS1", ObjectKind::kGroup, "STAFF");
+    ASSERT_TRUE(john && anne && staff);
+    EXPECT_EQ(d->Value(*john, "FULL_NAME"), "John Doe") << index;
+    EXPECT_EQ(d->Value(*john, "max_connections"), "2") << index;
+    EXPECT_FALSE(d->Value(*anne, "full_name")) << index;  // the next section's keys are not ANNE's
+    EXPECT_EQ(d->Value(*staff, "supervisors"), "ANNE") << index;
+    EXPECT_EQ(d->Servers()[0].company, "Example Inc.");
+    EXPECT_EQ(d->Servers()[0].consoleOperators, std::vector<std::string>{"ANNE"});
+  }
+}
+
 TEST(NetworkDescription, RefusesWhatItCannotRead) {
   const std::string base = "[server FS1]\nvolumes = SYS\n[volume FS1/SYS]\npath = sys\n";
   struct Case {
@@ -156,6 +178,14 @@ TEST(NetworkDescription, RefusesWhatItCannotRead) {
       {base + "[station WS1]\nclient = lantastic\n", "for client"},
       {base + "[station WS1]\nnode = 0260\n", "for node"},
       {base + "[station WS1]\nserver = FS9\n", "for server"},
+      {base + "[user FS1/JOHN]\naccount_expires = 2027-13-01\n", "for account_expires"},
+      {base + "[user FS1/JOHN]\nlogin_addresses = 0000C0A8:02608C000001, 0000C0A8:0260\n", "for login_addresses"},
+      {base + "[user FS1/JOHN]\ngrace_logins = 256\n", "for grace_logins"},
+      {base + "[user FS1/JOHN]\nmax_disk_blocks = 2147483648\n", "for max_disk_blocks"},
+      {base + "[group FS1/G]\nsupervisors = ANNE, A*\n", "for supervisors"},
+      {base + "[group FS1/G]\naccount_disabled = yes\n", "unknown key \"account_disabled\""},
+      {"[server FS1]\nlogins = maybe\nvolumes = SYS\n[volume FS1/SYS]\npath = s\n", "for logins"},
+      {"[server FS1]\nsft_level = 300\nvolumes = SYS\n[volume FS1/SYS]\npath = s\n", "for sft_level"},
   };
   for (const Case& k : cases) {
     std::string error;
