@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,28 @@ inline constexpr int32_t kNoSuchAttribute = -603;
 inline constexpr int32_t kFailedAuthentication = -669;
 
 inline constexpr int32_t kNoMoreIterations = -1;  // an iteration handle's start and end
+inline constexpr int32_t kNoUnicodeTables = -340;  // the requester has no tables for the code page
+
+// ---- The requester and its locale tables ----------------------------------------------
+
+// 1 when the session's station runs the Directory Services requester (its
+// client is "directory" in the network's description), else 0.
+int RequesterPresent();
+
+// The locale record the client fills in: 119 bytes, of which callers use the
+// country identifier and the code page (16-bit, little-endian); the client
+// leaves the rest zero.
+struct LocaleRecordLayout {
+  static constexpr size_t kBytes = 119;
+  static constexpr size_t kCountryAt = 0;
+  static constexpr size_t kCodePageAt = 2;
+};
+// Fills `record` from DOS's country information.
+int32_t GetLocaleInfo(std::span<uint8_t, LocaleRecordLayout::kBytes> record);
+// Sets up the requester's Unicode tables for a country and code page:
+// kSuccess, or kNoUnicodeTables when the station's tables are not installed
+// (unicode_tables = no) or there is no requester.
+int32_t InitUnicodeTables(uint16_t country, uint16_t codePage);
 
 int32_t CreateContext(ContextHandle& context);
 int32_t FreeContext(ContextHandle context);

@@ -484,6 +484,8 @@ std::optional<Description> Description::Read(std::string text, const std::string
         if (key == "client") {
           station.client = AsciiLower(value);
           ok = station.client == "none" || station.RunsNetWareClient();
+        } else if (key == "unicode_tables") {
+          ok = ParseYesNo(value, station.unicodeTables);
         } else if (key == "node") {
           ok = value.size() == 12;
           for (int b = 0; ok && b < 6; ++b)

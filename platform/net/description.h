@@ -28,7 +28,7 @@
 //                           client whose LOGIN logs in to the directory),
 //                           node = 12 hex digits,
 //                           net = 8 hex digits, server = FS1 (preferred),
-//                           shell = 3.26 or 3.26.1
+//                           shell = 3.26 or 3.26.1, unicode_tables = yes/no
 //
 // Lines are "key = value"; ';' or '#' at the start of a line begins a comment.
 // Names are upper-cased; the rights letters are R W O C E A F M S (read,
@@ -107,6 +107,7 @@ struct Station {
   std::string client = "none";  // "none", "netware" or "directory"
   // The NetWare client runs on both "netware" and "directory" stations.
   bool RunsNetWareClient() const { return client == "netware" || client == "directory"; }
+  bool unicodeTables = true;  // a "directory" station's Unicode tables are installed
   uint8_t node[6] = {};
   std::optional<uint32_t> net;  // default: the preferred server's
   std::string server;           // preferred server ("" = the first one)

@@ -7,6 +7,7 @@
 #include "platform/core/ascii_text.h"
 #include "platform/core/host_file.h"
 #include "platform/crypto.h"
+#include "platform/dos.h"
 #include "platform/nds.h"
 #include "platform/net/directory.h"
 #include "platform/net/network.h"
@@ -138,6 +139,28 @@ int32_t FreeContext(ContextHandle context) {
   if (!Valid(context)) return kBadContext;
   TheSession().contexts.erase(context);
   return kSuccess;
+}
+
+int RequesterPresent() {
+  const zdos::net::Station* station = zdos::net::SessionStation();
+  return station && station->client == "directory" ? 1 : 0;
+}
+
+int32_t GetLocaleInfo(std::span<uint8_t, LocaleRecordLayout::kBytes> record) {
+  dos::CountryInfo country;
+  dos::GetCountryInfo(country);
+  std::fill(record.begin(), record.end(), uint8_t(0));
+  const auto put = [&](size_t at, uint16_t value) {
+    record[at] = uint8_t(value), record[at + 1] = uint8_t(value >> 8);
+  };
+  put(LocaleRecordLayout::kCountryAt, country.country);
+  put(LocaleRecordLayout::kCodePageAt, country.codePage);
+  return kSuccess;
+}
+
+int32_t InitUnicodeTables(uint16_t, uint16_t) {
+  const zdos::net::Station* station = zdos::net::SessionStation();
+  return RequesterPresent() && station->unicodeTables ? kSuccess : kNoUnicodeTables;
 }
 
 int IsAuthenticated() { return SessionUser().empty() ? 0 : 1; }

@@ -2,6 +2,7 @@
 // switched through ZDOS_STATION between calls.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/crypto.h"
 #include "platform/dos.h"
+#include "platform/nds.h"
 #include "platform/net/network.h"
 #include "platform/netware.h"
 #include "platform/platform_init.h"
@@ -65,6 +67,11 @@ client = netware
 node = 02608C000002
 [station WS3]
 client = none
+[station WS4]
+client = directory
+[station WS5]
+client = directory
+unicode_tables = no
 )";
   for (int i = 1; i <= 38; ++i) {
     char name[8];
@@ -442,6 +449,42 @@ TEST_F(ClientTest, Volumes) {
   EXPECT_EQ(usage.availableBlocks, 250u);
   EXPECT_EQ(usage.sectorsPerBlock, 128);  // 64 KB blocks
   EXPECT_EQ(usage.name, "DATA");
+}
+
+}  // namespace
+
+namespace {
+
+// The Directory Services requester runs on a "directory" station beside the
+// NetWare client; its Unicode tables can be missing.
+TEST_F(ClientTest, RequesterAndItsUnicodeTables) {
+  struct Case {
+    const char* station;
+    uint16_t client;
+    int requester;
+    int32_t tables;
+  };
+  for (const Case& c : {Case{"WS1", nw::kSuccess, 0, nds::kNoUnicodeTables},
+                        Case{"WS3", nw::kNoClient, 0, nds::kNoUnicodeTables},
+                        Case{"WS4", nw::kSuccess, 1, nds::kSuccess},
+                        Case{"WS5", nw::kSuccess, 1, nds::kNoUnicodeTables}}) {
+    Station(c.station);
+    EXPECT_EQ(nw::InitializeClient(), c.client) << c.station;
+    EXPECT_EQ(nds::RequesterPresent(), c.requester) << c.station;
+    std::array<uint8_t, nds::LocaleRecordLayout::kBytes> record;
+    record.fill(0xEE);
+    EXPECT_EQ(nds::GetLocaleInfo(record), nds::kSuccess);
+    dos::CountryInfo country;
+    dos::GetCountryInfo(country);
+    EXPECT_EQ(record[0] | record[1] << 8, country.country);
+    EXPECT_EQ(record[2] | record[3] << 8, country.codePage);
+    EXPECT_EQ(record[118], 0);
+    EXPECT_EQ(nds::InitUnicodeTables(country.country, country.codePage), c.tables) << c.station;
+  }
+  // The requester's station attaches like any NetWare station.
+  Station("WS4");
+  nw::ConnectionHandle connection = 0;
+  EXPECT_EQ(nw::NWAttachToFileServer("FS1", connection), nw::kSuccess);
 }
 
 }  // namespace

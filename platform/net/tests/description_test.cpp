@@ -176,6 +176,7 @@ TEST(NetworkDescription, RefusesWhatItCannotRead) {
       {base + "[volume FS1/SYS]\nsectors_per_block = 0\n", "for sectors_per_block"},
       {base + "[group FS1/G]\nmembers = #XYZ\n", "for members"},
       {base + "[station WS1]\nclient = lantastic\n", "for client"},
+      {base + "[station WS1]\nunicode_tables = maybe\n", "for unicode_tables"},
       {base + "[station WS1]\nnode = 0260\n", "for node"},
       {base + "[station WS1]\nserver = FS9\n", "for server"},
       {base + "[user FS1/JOHN]\naccount_expires = 2027-13-01\n", "for account_expires"},
