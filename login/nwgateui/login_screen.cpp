@@ -17,6 +17,7 @@
 #include "platform/crypto.h"
 #include "platform/dos.h"
 #include "platform/machine_image.h"
+#include "platform/nds.h"
 #include "platform/netware.h"
 #include "zrun/fatal/fatal.h"
 #include "zrun/nls/nls.h"
@@ -106,6 +107,23 @@ void ShowFailure(NgcommView& block) {
   text += output.empty() ? zrun::NlsText("None.") : output;
   if (text.size() > kOutputMessageLimit) text.resize(kOutputMessageLimit);
   ShowLoginMessage(text);
+}
+
+// With the Directory Services requester, its Unicode tables are set up for
+// the station's country and code page before anything else asks for names.
+void StartDirectoryServices() {
+  if (!nds::RequesterPresent()) return;
+  constexpr uint16_t kParagraphs = uint16_t((nds::LocaleRecordLayout::kBytes + 15) / 16);
+  uint16_t segment = 0;
+  if (dos::AllocateMemory(kParagraphs, segment) != dos::kOk) Fatal(kUiNoMemory, "Insufficient memory.");
+  zdos::MachineImage& image = zdos::MachineImage::Current();
+  nds::GetLocaleInfo(std::span<uint8_t, nds::LocaleRecordLayout::kBytes>(image.At(segment, 0),
+                                                                         nds::LocaleRecordLayout::kBytes));
+  const uint16_t country = image.ReadWord(segment, nds::LocaleRecordLayout::kCountryAt);
+  const uint16_t codePage = image.ReadWord(segment, nds::LocaleRecordLayout::kCodePageAt);
+  dos::FreeMemory(segment);
+  if (nds::InitUnicodeTables(country, codePage) != nds::kSuccess)
+    Fatal(kUiNoUnicode, "Unable to initialize unicode tables.");
 }
 
 struct DialogState {
@@ -229,6 +247,7 @@ int LoginScreenMain(const std::vector<std::string>& args) {
   desk.intlDate = block.Has(kNgIntlDate);
   desk.escAllowed = block.Has(kNgEscAllowed);
   if (nw::InitializeClient() != 0) Fatal(kUiNoNetWare, "Unable to initialize NetWare calls.");
+  StartDirectoryServices();
 
   const std::vector<uint8_t> screen = zrun::SaveScreenRect(1, 1, 25, 80);
   zrun::LoadColorScheme(desk.colors);

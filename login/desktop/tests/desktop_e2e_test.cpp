@@ -145,5 +145,16 @@ TEST_F(DesktopSession, HelpFileOrItsMessage) {
   EXPECT_TRUE(shown.Contains("Type your login name."));
 }
 
+// F1 reaches the message box's key wait as 256 + its scan code, which the idle
+// hook does not take for help: the box stays, and only Enter or Esc ends it.
+TEST_F(DesktopSession, F1AtAMessageBoxOpensNoHelp) {
+  ws_.WriteFile("C:\\NWGATE.HLP", "Type your login name.\r\n");
+  const auto r = Run({"message", "one"}, "{F1}{snap f1}{Enter}");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const zdos_test::Screen s = Snap(snaps_, "f1");
+  EXPECT_FALSE(s.Contains("Zavel Login for NetWare Help")) << s.Text();
+  EXPECT_EQ(CellsAt(s, 12, 27, 3), U"one");
+}
+
 }  // namespace
 }  // namespace login

@@ -125,5 +125,59 @@ TEST_F(NwgateSession, APatchedLoginProgramNameIsTheOneSearchedFor) {
   EXPECT_EQ(WaitingKeys(ws_.Dir() + "/image"), "");
 }
 
+// A child program that cannot be started ends NWGATE with the code of its
+// kind of failure; the password typed ahead for LOGIN is not left behind.
+TEST_F(NwgateSession, StartFailuresOfTheChildProgramsEndWithTheirCodes) {
+  ws_.LinkProgram("C:\\NET\\LOGIN.EXE", "nwlogin");
+  ws_.WriteFile("C:\\UI.TXT", "JOHN secret7 - -\r\n");
+  ws_.WriteFile("C:\\START.BAT", "@ECHO OFF\r\nSET PATH=C:\\NET\r\nNWGATE\r\n");
+  struct Case {
+    const char* fail;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"NWGATEUI:8", 20, "020-There was insuffient memory to load the user interface module."},
+      {"NWGATEUI:2", 21, "021-Unable to access the user interface module 'C:\\NET\\NWGATEUI.EXE'."},
+      {"NWGATEUI:5", 29, "029-An unexpected DOS error occurred while attempting to load the user interface module"},
+      {"LOGIN:8", 30, "030-There was insuffient memory to load the NetWare login module 'LOGIN.EXE'."},
+      {"LOGIN:2", 31, "031-Unable to access the NetWare login module 'C:\\NET\\LOGIN.EXE'."},
+      {"LOGIN:5", 39, "039-An unexpected DOS error occurred while attempting to load the NetWare login module"},
+  };
+  for (const Case& c : cases) {
+    zdos_test::RunOptions opt;
+    opt.imageFile = ws_.Dir() + "/image";
+    opt.keys = "{Enter}";
+    opt.env["ZDOS_EXEC_FAIL"] = c.fail;
+    ::unlink(ws_.HostPath("C:\\UI.LOG").c_str());
+    const auto r = ws_.Command("C:\\START.BAT", opt);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.fail << r.err;
+    // The report as one text: its wrapped lines joined, runs of blanks as one.
+    std::string screen;
+    for (char ch : r.screen.Text())
+      if (!((ch == ' ' || ch == '\n') && (screen.empty() || screen.back() == ' '))) screen += ch == '\n' ? ' ' : ch;
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.fail << "\n" << r.screen.Text();
+    EXPECT_EQ(WaitingKeys(ws_.Dir() + "/image"), "") << c.fail;
+  }
+}
+
+// LOGIN's screen output is kept to the block's 1024 characters; a cursor move
+// to a new row is a line feed, one within the row is nothing.
+TEST_F(NwgateSession, CapturedOutputKeepsItsFirst1024Characters) {
+  ws_.LinkProgram("C:\\NET\\LOGIN.EXE", "login_talker");
+  ws_.WriteFile("C:\\UI.TXT", "JOHN secret7 - -\r\n");
+  ws_.WriteFile("C:\\START.BAT", "@ECHO OFF\r\nSET PATH=C:\\NET\r\nNWGATE\r\n");
+  zdos_test::RunOptions opt;
+  opt.keys = "{Enter}";
+  const auto r = ws_.Command("C:\\START.BAT", opt);
+  EXPECT_EQ(r.exitCode, 1) << r.err;  // the stand-in has no line for a second attempt
+  const std::string log = ReadHost(ws_.HostPath("C:\\UI.LOG"));
+  std::string expected = "|";
+  for (int i = 0; i < 1023; ++i) expected += char('A' + i % 26);
+  EXPECT_NE(log.find("attempt=1 max=0 flags=49152 blank=300 name=[JOHN] password=[] output=[" + expected + "]"),
+            std::string::npos)
+      << log;
+}
+
 }  // namespace
 }  // namespace login

@@ -25,9 +25,18 @@ volumes = SYS
 [volume FS2/SYS]
 path = fs2/sys
 [user FS1/JOHN]
+[user FS2/JOHN]
 [station WS1]
 client = netware
 server = FS1
+[station WS2]
+client = directory
+server = FS1
+[station WS3]
+client = directory
+unicode_tables = no
+[station WS4]
+client = none
 )";
 
 std::string Bin(const std::string& program) { return zdos_test::Workstation::BinDir() + "/" + program; }
@@ -54,6 +63,7 @@ class NetWareLogin : public ::testing::Test {
       : ws_(zdos_test::Workstation::WithDrives({'C'})),
         net_(zdos_test::NetworkFixture::Create(ws_.Dir() + "/net", kDescription)) {
     net_.SetPassword("FS1", "JOHN", "Secret7");
+    net_.SetPassword("FS2", "JOHN", "Secret7");
     ws_.SetIni("network", "directory", "net");
     ws_.SetIni("network", "station", "WS1");
     ws_.LinkProgram("C:\\NET\\NETX.EXE", "netx");
@@ -141,6 +151,79 @@ TEST_F(NetWareLogin, UsageAndRunFromTheCommandLine) {
   r = ws_.Run("C:\\NET\\NWGATEUI.EXE", {}, opt);
   EXPECT_EQ(r.exitCode, 100);
   EXPECT_TRUE(r.screen.Contains("NWGATEUI.EXE may not be run from the command line.")) << r.screen.Text();
+}
+
+// A station with the Directory Services requester sets up its Unicode tables
+// first; without them, or without a NetWare client, NWGATEUI ends at once.
+TEST_F(NetWareLogin, StartUpOnEachKindOfStation) {
+  struct Case {
+    const char* station;
+    const char* args;  // -E: LOGIN's bindery login (/B), as JOHN is no directory user
+    const char* shown;
+  };
+  for (const Case& c : {Case{"WS2", "-E", "NWGATE-DONE"},
+                        Case{"WS3", "-E", "ERROR(nwgate) : 002-Unable to initialize unicode tables."},
+                        Case{"WS4", "", "ERROR(nwgate) : 001-Unable to initialize NetWare calls."}}) {
+    ws_.SetIni("network", "station", c.station);
+    const auto r = Boot(c.args, "{Enter}{Enter}john{Enter}secret7{Enter}");
+    EXPECT_TRUE(r.screen.Contains(c.shown)) << c.station << "\n" << r.screen.Text();
+    if (std::string(c.shown) != "NWGATE-DONE") {
+      EXPECT_TRUE(r.screen.Contains("NWGATE-FAILED")) << c.station;
+    }
+  }
+}
+
+// Without a connection the bindery scan finds no server: the list is never
+// shown, even with -S, and the server the user typed goes to LOGIN, which
+// attaches to it itself (no server: LOGIN's default one).
+TEST_F(NetWareLogin, AFailedServerScanDoesNotTrapTheUser) {
+  ws_.LinkProgram("C:\\NET\\LOGIN.EXE", "nwlogin");
+  ws_.WriteFile("C:\\BOOT.BAT",
+                "@ECHO OFF\r\nSET PATH=C:\\NET\r\nNWGATE %1 %2\r\n"
+                "IF ERRORLEVEL 1 ECHO NWGATE-FAILED\r\nIF NOT ERRORLEVEL 1 ECHO NWGATE-DONE\r\n");
+  ::unlink(ws_.HostPath("C:\\NET\\ZAVEL.SRV").c_str());
+  for (const char* name : {"fs2/john", "john"}) {
+    net_.LogOutAll("WS1");
+    ::unlink((snaps_ + "/after.scr").c_str());
+    const auto r = Boot("-S", std::string("{Enter}{Enter}") + name + "{Enter}secret7{Enter}{snap after}");
+    EXPECT_TRUE(r.screen.Contains("NWGATE-DONE")) << name << "\n" << r.screen.Text();
+    EXPECT_FALSE(Snap("after").Contains("Select Server")) << name;
+    EXPECT_TRUE(r.screen.Contains(name[0] == 'f' ? "attached to server FS2" : "attached to server FS1"))
+        << name << "\n" << r.screen.Text();
+  }
+}
+
+// The server-list switches end to end: which server LOGIN gets, and whether
+// the list was shown.
+TEST_F(NetWareLogin, ServerListSwitches) {
+  struct Case {
+    const char* args;
+    const char* serverFile;
+    const char* keysAtList;  // after the password's Enter
+    bool listShown;
+    const char* server;
+    const char* waiting;  // the post-login command typed ahead
+  };
+  const Case cases[] = {
+      {"-S", "*JOHN,FS1,MENU", "{Down}{Enter}", true, "FS2", "MENU\r"},
+      {"-S", "*JOHN,FS2", "{Enter}", true, "FS1", ""},
+      {"-S -H", "*JOHN,FS2", "{Enter}", true, "FS2", ""},
+      {"-P", "*JOHN,FS9", "{Enter}", true, "FS1", ""},
+      {"-P", "*JOHN,FS2,WP", "", false, "FS2", "WP\r"},
+      // NetWare 4.X: no list even with -S, no ZAVEL.SRV (the default server).
+      {"-4 -S", "*JOHN,FS2,WP", "", false, "FS1", ""},
+  };
+  for (const Case& c : cases) {
+    net_.LogOutAll("WS1");
+    ::unlink((snaps_ + "/list.scr").c_str());
+    ws_.WriteFile("C:\\NET\\ZAVEL.SRV", std::string(c.serverFile) + "\r\n");
+    const auto r = Boot(c.args, std::string("{Enter}{Enter}john{Enter}secret7{Enter}{snap list}") + c.keysAtList);
+    const std::string label = std::string(c.args) + " " + c.serverFile;
+    EXPECT_EQ(Snap("list").Contains("Select Server"), c.listShown) << label << "\n" << Snap("list").Text();
+    EXPECT_TRUE(r.screen.Contains(std::string("attached to server ") + c.server)) << label << "\n" << r.screen.Text();
+    EXPECT_TRUE(r.screen.Contains("NWGATE-DONE")) << label;
+    EXPECT_EQ(WaitingKeys(ws_.Dir() + "/image"), c.waiting) << label;
+  }
 }
 
 }  // namespace
