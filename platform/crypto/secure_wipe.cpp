@@ -1,10 +1,14 @@
 #include "platform/crypto.h"
 
+#include <string.h>
+
 namespace zdos {
 
+// explicit_bzero is a memset the compiler may not drop as a dead store; a
+// byte-by-byte volatile loop gives the same guarantee at a fraction of the
+// speed, and the password hash wipes its working state on every round.
 void SecureWipe(void* data, size_t size) {
-  volatile unsigned char* bytes = static_cast<volatile unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) bytes[i] = 0;
+  if (size != 0) explicit_bzero(data, size);
 }
 
 void SecureWipe(std::string& text) {
