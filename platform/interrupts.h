@@ -77,6 +77,9 @@ struct HookDescriptorLayout {
   // buffer while there is room, and a cursor move to another row (AH 02h, the
   // row kept in the state word) stores a line feed; the call then goes on.
   static constexpr uint16_t kCaptureVideoKind = 1;
+  // INT 10h: every call is swallowed (nothing drawn, nothing chained), so a
+  // child's screen output is lost while the screen keeps what it showed.
+  static constexpr uint16_t kMuteVideoKind = 2;
 };
 using HookInterpreter = std::function<bool(FarPtr descriptor, Regs&)>;  // true: handled, do not chain
 void RegisterHookKind(uint16_t kind, HookInterpreter interpreter);

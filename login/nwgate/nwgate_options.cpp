@@ -14,8 +14,6 @@ int16_t BlankSecondsFromMinutes(std::string_view value) {
   return int16_t(minutes * 60);
 }
 
-bool IsSafeLoginName(std::string_view name) { return name.find_first_of(" \t\"<>|%/") == std::string_view::npos; }
-
 std::vector<OptionRow> NwgateOptionTable(NgcommView& block) {
   NgcommView* b = &block;
   const auto flag = [b](uint16_t bit) {

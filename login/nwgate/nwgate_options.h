@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "login/frontend/login_names.h"
 #include "login/nwgate/ngcomm_block.h"
 #include "login/nwgate/option_table.h"
 
@@ -16,11 +17,6 @@ inline constexpr long kMaxBlankMinutes = 546;
 // -B's value: the leading decimal digits (none: 0) in minutes, as seconds,
 // at most kMaxBlankMinutes minutes.
 int16_t BlankSecondsFromMinutes(std::string_view value);
-
-// A login name that would add arguments or switches to the login program's
-// command line, or bring redirection or variable references into a batch file:
-// a blank, a double quote, '<', '>', '|', '%' or '/'.
-bool IsSafeLoginName(std::string_view name);
 
 // The fourteen rows, each writing into `block` (which must outlive the table).
 std::vector<OptionRow> NwgateOptionTable(NgcommView& block);

@@ -3,26 +3,13 @@
 
 #include <vector>
 
-#include "platform/dos.h"
+#include "login/frontend/server_file_lines.h"
 #include "zrun/strings/ascii_case.h"
 #include "zrun/strings/trim.h"
 
 namespace login {
 
 namespace {
-
-// Fields between commas; a run of commas is one separator.
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  while (start <= line.size()) {
-    size_t end = line.find(',', start);
-    if (end == std::string::npos) end = line.size();
-    if (end > start) fields.push_back(line.substr(start, end - start));
-    start = end + 1;
-  }
-  return fields;
-}
 
 std::string Command(const std::string& field) {
   std::string command = field.substr(0, kServerFileCommandLimit);  // leading blanks count
@@ -34,20 +21,9 @@ std::string Command(const std::string& field) {
 
 ServerFileChoice ParseServerFile(std::string_view text, std::string_view loginName, ServerList& list) {
   ServerFileChoice choice;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(start, std::min(end - start, kServerFileLineLimit)));
-    start = end + 1;
-    zrun::Trim(line);
-    if (line.empty() || (line[0] != '*' && line[0] != '$')) continue;
-    const char kind = line[0];
-    line[0] = ' ';
-    std::vector<std::string> fields = Fields(line);
-    if (fields.empty()) continue;
-    zrun::Trim(fields[0]);
-    if (kind == '*') {
+  for (const ServerFileLine& line : ServerFileLines(text, kServerFileLineLimit, "*$")) {
+    const std::vector<std::string>& fields = line.fields;
+    if (line.mark == '*') {
       std::string name = fields[0].substr(0, kServerFileNameLimit);
       ServerFileEntry* entry = nullptr;
       if (zrun::EqualsIgnoreCase(name, loginName)) entry = &choice.user;
@@ -68,24 +44,7 @@ ServerFileChoice ParseServerFile(std::string_view text, std::string_view loginNa
 }
 
 ServerFileChoice ReadServerFile(std::string_view loginName, ServerList& list) {
-  std::string path;
-  std::string text;
-  if (dos::ReadFile("ZAVEL.SRV", text, dos::Translation::kText) != dos::kOk) {
-    text.clear();
-    const std::optional<std::string> dirs = dos::GetEnv("PATH");
-    size_t start = 0;
-    while (dirs && start <= dirs->size()) {
-      size_t end = dirs->find(';', start);
-      if (end == std::string::npos) end = dirs->size();
-      std::string dir = dirs->substr(start, end - start);
-      start = end + 1;
-      if (dir.empty()) continue;
-      if (dir.back() != '\\' && dir.back() != ':') dir += '\\';
-      if (dos::ReadFile(dir + "ZAVEL.SRV", text, dos::Translation::kText) == dos::kOk) break;
-      text.clear();
-    }
-  }
-  return ParseServerFile(text, loginName, list);
+  return ParseServerFile(ReadServerFileText("", true), loginName, list);
 }
 
 void ApplyServerFile(const ServerFileChoice& choice, std::string& server, std::string& command) {

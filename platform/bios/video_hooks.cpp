@@ -134,6 +134,7 @@ void RepairVectors() {
 }  // namespace
 
 static_assert(kHookCaptureVideo == HookDescriptorLayout::kCaptureVideoKind);
+static_assert(kHookMuteVideo == HookDescriptorLayout::kMuteVideoKind);
 
 void RegisterVideoHookKinds() {
   RegisterHookKind(kHookCaptureVideo, CaptureVideo);
