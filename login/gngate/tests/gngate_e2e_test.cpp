@@ -22,6 +22,7 @@ volumes = SYS
 [volume FS1/SYS]
 path = fs1/sys
 [user FS1/JOE]
+[user FS1/JOSEPHINE]
 [station WS1]
 server = FS1
 )";
@@ -39,6 +40,7 @@ class GenericLogin : public ::testing::Test {
       : ws_(zdos_test::Workstation::WithDrives({'C'})),
         net_(zdos_test::NetworkFixture::Create(ws_.Dir() + "/net", kDescription)) {
     net_.SetPassword("FS1", "JOE", "Secret7");
+    net_.SetPassword("FS1", "JOSEPHINE", "Secret7");
     ws_.SetIni("network", "directory", "net");
     ws_.SetIni("network", "station", "WS1");
     ws_.LinkProgram("C:\\NET\\GNGATE.EXE", "gngate");
@@ -188,6 +190,24 @@ TEST_F(GenericLogin, ThePostLoginCommandRunsAtThePrompt) {
   EXPECT_TRUE(r.screen.Contains("GNGATE-EXIT-0")) << r.screen.Text();
   EXPECT_TRUE(r.screen.Contains("SESSION-RAN FOR JOE")) << r.screen.Text();
   ExpectNoPassword(r.screen.Text());
+}
+
+// A login name that does not fit into a full root environment is reported,
+// and the earlier user's Z_LOGIN is not left behind to be taken for it.
+TEST_F(GenericLogin, ANameTheEnvironmentCannotHoldIsReported) {
+  ws_.SetIni("session", "EnvironmentSize", "256");
+  std::string fill = "SET Z_LOGIN=A\r\n";
+  for (int i = 10; i < 70; ++i) fill += "SET F" + std::to_string(i) + "=1\r\n";
+  ws_.WriteFile("C:\\FILL.BAT", "@ECHO OFF\r\n" + fill);
+  ws_.WriteFile("C:\\TRY.BAT", GateBatch("CALL C:\\FILL.BAT\r\nGNGATE GLOGIN -M1"));
+  zdos_test::RunOptions opt;
+  opt.keys = "{Enter}JOSEPHINE{Enter}Secret7{Enter}{snap full}{Enter}";
+  opt.env["ZDOS_SNAPS"] = snaps_;
+  const auto r = ws_.Command("CALL C:\\TRY.BAT", opt);
+  const zdos_test::Screen full = Snap("full");
+  EXPECT_TRUE(full.Contains("The login name could not be kept in the environment as Z_LOGIN.")) << full.Text();
+  EXPECT_TRUE(Holds(r.out, "GNGATE-EXIT-0")) << r.out;  // the login itself succeeded
+  EXPECT_TRUE(Holds(r.out, "Z_LOGIN=[]")) << r.out;
 }
 
 // A real terminal: a denial, then the login.
