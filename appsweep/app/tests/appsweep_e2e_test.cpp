@@ -306,6 +306,14 @@ TEST_F(Scanner, FailuresEndTheRunWithFailure) {
   EXPECT_TRUE(Has(Snap("nolibrary"), "MKMENUS.DLL cannot be loaded")) << Snap("nolibrary");
   EXPECT_FALSE(ws_.FileExists("C:\\WINDOWS\\MAINMENU.DAT"));
   EXPECT_EQ(Record(), failed);
+  // No progress dialog (a language library without its template): the run
+  // ends as a failure, with the knowledge base and the list closed again.
+  std::string library = ReadHost(Workstation::SourceDir() + "/appsweep/lang/TAV001.RSL");
+  ws_.WriteFile("F:\\PUBLIC\\SCAN\\TAV001.RSL", library.replace(library.find("DIALOG ProgressDialog"), 21,
+                                                                      "DIALOG NoProgressHere"));
+  r = Launch({"/D:E"}, "");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(Record(), failed);
   // No knowledge base.
   std::filesystem::remove(ws_.HostPath("F:\\PUBLIC\\SCAN\\ZAPPS.BTV"));
   r = Launch({"/D:E"}, "{window Application Scan}{snap noknowledge}{Enter}");
