@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
+#include "login/frontend/tests/gate_session.h"
 #include "platform/testing/network_fixture.h"
 #include "platform/testing/terminal_pane.h"
 #include "platform/testing/workstation_fixture.h"
@@ -27,12 +26,8 @@ path = fs1/sys
 server = FS1
 )";
 
-std::string ReadHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using gate_test::Holds;
+using gate_test::ReadHost;
 
 class GenericLogin : public ::testing::Test {
  protected:
@@ -54,35 +49,20 @@ class GenericLogin : public ::testing::Test {
   // C:\TRY.BAT runs GNGATE with its arguments and echoes its exit code and
   // Z_LOGIN as the next program finds them.
   static std::string GateBatch(const std::string& line) {
-    std::string text = "@ECHO OFF\r\nSET PATH=C:\\NET\r\n" + line + "\r\n";
-    for (const char* code : {"255", "3", "2", "1"})
-      text += std::string("IF ERRORLEVEL ") + code + " GOTO X" + code + "\r\n";
-    text += "ECHO GNGATE-EXIT-0\r\nGOTO DONE\r\n";
-    for (const char* code : {"255", "3", "2", "1"})
-      text += std::string(":X") + code + "\r\nECHO GNGATE-EXIT-" + code + "\r\nGOTO DONE\r\n";
-    return text + ":DONE\r\nECHO Z_LOGIN=[%Z_LOGIN%]\r\n";
+    return gate_test::ExitCodeBatch("GNGATE", line) + "ECHO Z_LOGIN=[%Z_LOGIN%]\r\n";
   }
   // One session running C:\TRY.BAT; the keys GNGATE typed for the command
   // interpreter are left in the keyboard buffer of the image.
-  zdos_test::RunResult Run(const std::string& args, const std::string& keys) {
+  zdos_test::RunResult Run(const std::string& args, const std::string& keys, const std::string& clock = "") {
     ws_.WriteFile("C:\\TRY.BAT", GateBatch("GNGATE " + args));
     zdos_test::RunOptions opt;
     opt.keys = keys;
+    opt.clock = clock;
     opt.imageFile = ws_.Dir() + "/image";
     opt.env["ZDOS_SNAPS"] = snaps_;
     return ws_.Command("CALL C:\\TRY.BAT", opt);
   }
-  // The keys waiting in the keyboard buffer of the last run's image.
-  std::string WaitingKeys() const {
-    const std::string bytes = ReadHost(ws_.Dir() + "/image");
-    if (bytes.size() < 0x500) return "(no image)";
-    const auto word = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
-    const unsigned start = word(0x480), end = word(0x482);
-    std::string keys;
-    for (unsigned at = word(0x41A); at != word(0x41C) && keys.size() < 32; at = at + 2 == end ? start : at + 2)
-      keys += char(word(0x400 + at) & 0xFF);
-    return keys;
-  }
+  std::string WaitingKeys() const { return gate_test::WaitingKeys(ws_.Dir() + "/image"); }
   zdos_test::Screen Snap(const std::string& name) {
     return zdos_test::Screen::Parse(ReadHost(snaps_ + "/" + name + ".scr"));
   }
@@ -151,6 +131,26 @@ TEST_F(GenericLogin, MutedTheLoginProgramShowsNothing) {
   EXPECT_FALSE(Holds(r.out, "logged in")) << r.out;
   EXPECT_TRUE(Holds(r.out, "Z_LOGIN=[JOE]")) << r.out;
   EXPECT_EQ(WaitingKeys(), "SESSION\r");
+}
+
+TEST_F(GenericLogin, MutedTheDesktopAndPleaseWaitStayWhileTheProgramRuns) {
+  // With mode 1 and no password GLOGIN asks for one itself: the snapshot is
+  // taken while it waits.
+  const auto r = Run("GLOGIN -D -M1", "{Enter}JOE{Enter}{Enter}{snap during}Secret7{Enter}");
+  const zdos_test::Screen during = Snap("during");
+  EXPECT_TRUE(during.Contains("Please Wait")) << during.Text();
+  EXPECT_TRUE(during.Contains("F1=Help  Enter")) << during.Text();
+  EXPECT_FALSE(during.Contains("GLOGIN")) << during.Text();
+  EXPECT_TRUE(Holds(r.out, "GNGATE-EXIT-0")) << r.out;
+}
+
+TEST_F(GenericLogin, BlankingAfterTheDelayAndNeverWithZero) {
+  Run("GLOGIN", "{Enter}{idle 1}{advance 61}{idle 3}{snap blank}{Esc}{Esc}", "1996-03-01T09:30:00");
+  const zdos_test::Screen blank = Snap("blank");
+  EXPECT_FALSE(blank.Contains("Login ID:")) << blank.Text();
+  EXPECT_NE(blank.Row(25).find("\u2666"), std::string::npos) << blank.Text();  // the diamond at 25,79
+  Run("GLOGIN -B0", "{Enter}{idle 1}{advance 3600}{idle 3}{snap kept}{Esc}", "1996-03-01T09:30:00");
+  EXPECT_TRUE(Snap("kept").Contains("Login ID:")) << Snap("kept").Text();
 }
 
 TEST_F(GenericLogin, NamesThatWouldAddArgumentsAreRefused) {

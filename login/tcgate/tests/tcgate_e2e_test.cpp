@@ -7,10 +7,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
+#include "login/frontend/tests/gate_session.h"
 #include "platform/testing/network_fixture.h"
 #include "platform/testing/terminal_pane.h"
 #include "platform/testing/workstation_fixture.h"
@@ -29,12 +29,8 @@ path = fs1/data
 domain = SALES
 )";
 
-std::string ReadHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using gate_test::Holds;
+using gate_test::ReadHost;
 
 class TcLogin : public ::testing::Test {
  protected:
@@ -56,29 +52,14 @@ class TcLogin : public ::testing::Test {
   // C:\TRY.BAT runs TCGATE and echoes its exit code; the keys TCGATE typed
   // for the command interpreter stay in the keyboard buffer of the image.
   zdos_test::RunResult Run(const std::string& args, const std::string& keys) {
-    std::string text = "@ECHO OFF\r\nSET PATH=C:\\NET\r\nTCGATE " + args + "\r\n";
-    for (const char* code : {"255", "3", "2", "1"})
-      text += std::string("IF ERRORLEVEL ") + code + " GOTO X" + code + "\r\n";
-    text += "ECHO TCGATE-EXIT-0\r\nGOTO DONE\r\n";
-    for (const char* code : {"255", "3", "2", "1"})
-      text += std::string(":X") + code + "\r\nECHO TCGATE-EXIT-" + code + "\r\nGOTO DONE\r\n";
-    ws_.WriteFile("C:\\TRY.BAT", text + ":DONE\r\n");
+    ws_.WriteFile("C:\\TRY.BAT", gate_test::ExitCodeBatch("TCGATE", "TCGATE " + args));
     zdos_test::RunOptions opt;
     opt.keys = keys;
     opt.imageFile = ws_.Dir() + "/image";
     opt.env["ZDOS_SNAPS"] = snaps_;
     return ws_.Command("CALL C:\\TRY.BAT", opt);
   }
-  std::string WaitingKeys() const {
-    const std::string bytes = ReadHost(ws_.Dir() + "/image");
-    if (bytes.size() < 0x500) return "(no image)";
-    const auto word = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
-    const unsigned start = word(0x480), end = word(0x482);
-    std::string keys;
-    for (unsigned at = word(0x41A); at != word(0x41C) && keys.size() < 32; at = at + 2 == end ? start : at + 2)
-      keys += char(word(0x400 + at) & 0xFF);
-    return keys;
-  }
+  std::string WaitingKeys() const { return gate_test::WaitingKeys(ws_.Dir() + "/image"); }
   zdos_test::Screen Snap(const std::string& name) {
     return zdos_test::Screen::Parse(ReadHost(snaps_ + "/" + name + ".scr"));
   }
