@@ -89,12 +89,8 @@ class Scanner : public ::testing::Test {
   Scanner() : ws_(Workstation::FromTemplate()) {
     ws_.SetIni("drives", "E", "E");
     ws_.SetIni("drives", "G", "G");
-    ws_.LinkProgram(kScanner, "appsweep");
-    ws_.LinkProgram("F:\\PUBLIC\\SCAN\\MKMENUS.DLL", "mkmenus.dll");
-    ws_.LinkProgram(kLauncher, "zlauncher");
-    ws_.LinkProgram("C:\\WINDOWS\\SYSTEM\\WBTRCALL.DLL", "wbtrcall.dll");
-    ws_.WriteFile("F:\\PUBLIC\\SCAN\\TAV001.RSL",
-                  ReadHost(Workstation::SourceDir() + "/appsweep/lang/TAV001.RSL"));
+    // The example workstation has the scanner, MKMENUS, the language library,
+    // WBTRCALL and LAUNCHER in their places; the knowledge base is the test's.
     ws_.WriteFile("F:\\PUBLIC\\SCAN\\ZAPPS.BTV", g_knowledgeBase);
     // Drive E: known, unknown and left-out programs, a hidden file, a dot directory.
     ws_.WriteFile("E:\\APPS\\EDIT\\EDIT.EXE", DosProgram());
