@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,11 +58,19 @@ struct DirectoryServer {
 
 class Directory {
  public:
-  // Reads directory.ini's text; nothing, with one line per problem in
-  // `error`, when it is not a valid directory.
+  // Reads directory.ini's text whole; nothing, with one line per problem in
+  // `error`, when it is not a valid directory (znet directory checks a tree
+  // so before it installs it).
   static std::optional<Directory> Parse(std::string_view text, std::string& error);
+  // The same for a station's programs, each of which reads the tree once:
+  // stations and servers are read whole, objects are found by their section
+  // headers and read when they are asked for. A tree may pass here that
+  // Parse refuses in an object's keys; such a key is then not seen (an
+  // object without a class counts as "Top").
+  static std::optional<Directory> Index(std::string text, std::string& error);
 
-  const std::vector<DirectoryObject>& Objects() const { return objects_; }
+  // Every object, in the order of the text (an indexed tree reads them all now).
+  const std::vector<DirectoryObject>& Objects() const;
   const DirectoryObject* Find(std::string_view dn) const;
   // The first object whose typeless full name is `typeless`.
   const DirectoryObject* FindTypeless(std::string_view typeless) const;
@@ -70,12 +79,23 @@ class Directory {
   std::string BinderyContext(std::string_view server) const;
 
  private:
-  std::vector<DirectoryObject> objects_;
+  static std::optional<Directory> Read(std::string text, std::string& error, bool whole);
+  const DirectoryObject& Ready(size_t index) const;
+  size_t Lookup(std::string_view name, bool typeless) const;
+
+  struct Body {
+    uint32_t at = 0, length = 0;  // the keys' lines in the text
+    bool read = false;
+  };
+  std::string text_;  // an indexed tree's text, which the object bodies point into
+  mutable std::vector<DirectoryObject> objects_;
+  mutable std::vector<Body> bodies_;
   std::vector<DirectoryStation> stations_;
   std::vector<DirectoryServer> servers_;
-  // The objects by their names upper-cased (every program of a station reads
-  // the tree once and then looks names up).
-  std::unordered_map<std::string, size_t> byDn_, byTypeless_;
+  // A few names are looked up by scanning; a program that asks more builds
+  // these indexes of the names upper-cased.
+  mutable unsigned lookups_ = 0;
+  mutable std::unordered_map<std::string, size_t> byDn_, byTypeless_;
 };
 
 // Directory objects' password hashes sit in the network's passwords under

@@ -48,7 +48,7 @@ Session& TheSession() {
       s.network = setting->network;
       std::string text, error;
       zdos::StateStore file(s.network + "/directory.ini");
-      if (file.Read(text) == 0 && !text.empty()) s.directory = Directory::Parse(text, error);
+      if (file.Read(text) == 0 && !text.empty()) s.directory = Directory::Index(std::move(text), error);
     }
   }
   std::optional<zdos::net::StationSetting> setting = zdos::net::SessionStationSetting();
