@@ -2,30 +2,14 @@
 
 #include <cstdio>
 
-#include "platform/net/network.h"
+#include "bench/network/big_network.h"
 #include "platform/store/state_store.h"
 
 namespace bench {
 
 std::string MakeBigTree(const std::string& dir) {
-  const std::string description =
-      "[server FS1]\nversion = 4.10\nconnections = 250\nvolumes = SYS\n[volume FS1/SYS]\npath = fs1/sys\n"
-      "[station WS1]\nclient = directory\nnode = 02608C000001\n";
-  std::string error;
-  if (zdos::net::Network::Create(dir, description, error)) return error;
-  auto network = zdos::net::Network::Open(dir, error);
-  if (!network) return error;
-  if (network->Change(
-          [](zdos::net::LiveState& state) {
-            zdos::net::Connection c;
-            c.server = "FS1", c.number = 1, c.station = "WS1", c.handle = 1, c.user = "U00001";
-            c.loginTime = "19960301T093000";
-            state.connections = {c};
-            state.defaults["WS1"] = 1;
-            return 0;
-          },
-          error))
-    return error;
+  // The network: FS1 and the station WS1 logged in there.
+  if (std::string error = MakeBigNetwork(dir, 1, 1); !error.empty()) return error;
 
   constexpr int kUnits = 10, kGroups = 100;
   constexpr int kUsers = kTreeObjects - 1 - kUnits - kGroups;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/nds/big_tree.h"
+#include "bench/support/program_starts.h"
 #include "platform/net/directory.h"
 #include "platform/platform_init.h"
 #include "zrun/net/nds_context.h"
@@ -24,11 +25,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
@@ -71,7 +67,7 @@ int main(int argc, char** argv) {
              1;
   }
   std::filesystem::remove_all(dir);
-  const double r = Median(read), s = Median(search);
+  const double r = bench::Median(read), s = bench::Median(search);
   std::printf("runs: %d; a tree of %d objects\n", runs, bench::kTreeObjects);
   std::printf("read the description once: %.2f ms\n", r);
   std::printf("search the subtree (%d objects): %.2f ms (%.2fx)\n", bench::kTreeObjects - 1, s, s / r);
