@@ -204,6 +204,7 @@ TEST_F(Scanner, F3DuringTheScanStopsItAndTheLauncherHearsOnlyFailure) {
   std::string scanning = Snap("scanning");
   EXPECT_TRUE(Has(scanning, "dialog class=\"#32770\" id=0 text=\"Application Scan\" active")) << scanning;
   EXPECT_TRUE(Has(scanning, "window class=\"ProgressBar\" id=401")) << scanning;
+  EXPECT_TRUE(Has(scanning, "  0%  ")) << scanning;  // the bar paints itself into the screen
   EXPECT_FALSE(Has(scanning, "Install Applications"));
   EXPECT_FALSE(ws_.FileExists("C:\\WINDOWS\\MAINMENU.DAT"));
   EXPECT_EQ(Record(),
@@ -247,6 +248,23 @@ TEST_F(Scanner, SecondDriveChosenInTheDriveDialogWithTheInventoryOn) {
             "button WM_NEXTDLGCTL 0 0\r\n"
             "button WM_ENABLE 1 0\r\n"
             "atom \"C:\\ICONS\" deleted\r\n");
+}
+
+TEST_F(Scanner, InventoryOnlyRunShowsNoDialog) {
+  InstallInventory();
+  // An existing menu file is not asked about, no install dialog comes (the
+  // key script is empty), and the run ends after drive E.
+  ws_.WriteFile("C:\\WINDOWS\\MAINMENU.DAT", "old");
+  RunResult r = Launch({"C:\\KOV\\INV", "/D:E", "/NM"}, "");
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 1) << r.screen.Text();
+  EXPECT_EQ(ws_.ReadFile("C:\\WINDOWS\\MAINMENU.DAT").value_or(""), "old");
+  EXPECT_TRUE(Has(Table("INV___0F.B"), "E:\\APPS\\EDIT\\EDIT.EXE"));
+  EXPECT_EQ(Record(),
+            "button WM_ENABLE 0 0\r\n"
+            "button WM_USER+102 0 0\r\n"
+            "button WM_NEXTDLGCTL 0 0\r\n"
+            "button WM_ENABLE 1 0\r\n");
 }
 
 TEST_F(Scanner, CancelInTheDriveDialogAfterADriveIsTheRunsEnd) {
