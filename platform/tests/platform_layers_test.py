@@ -16,7 +16,7 @@ import subprocess
 import sys
 
 LAYERS = [["core"], ["crypto"], ["store"], ["files"], ["bios"], ["net"], ["process"], ["win"], ["btrieve", "nwwin"],
-          ["zcmd", "zdos", "standins", "testing"]]
+          ["zcmd", "zdos", "standins", "kov", "testing"]]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"platform/([^/"]+)/[^"]*"')
 
 
