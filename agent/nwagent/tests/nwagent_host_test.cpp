@@ -224,7 +224,9 @@ TEST_F(AgentHost, EveryViewWalkedFieldByFieldAgainstTheNetwork) {
 
   // The text report: the grouped reports and the host's record of the calls.
   EXPECT_NE(text.find("Users by Server ("), std::string::npos) << text;
-  EXPECT_NE(text.find("  Server: FS1\r\n    SMITH\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Server: FS1\r\n    JONES\r\n    SMITH\r\n    SUPERVISOR\r\n  Server: FS2\r\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("Host calls"), std::string::npos);
   EXPECT_NE(text.find("date texts "), std::string::npos);
 }
@@ -303,8 +305,8 @@ TEST(AgentHostTerminal, AdministratorRunsTheReportInATerminal) {
   ASSERT_TRUE(pane.WaitFor("Host Reporting")) << pane.Capture();
   ASSERT_TRUE(pane.WaitFor("ready")) << pane.Capture();
   pane.Keys("Enter");  // Report
-  ASSERT_TRUE(pane.WaitFor("Users by Server")) << pane.Capture();
-  EXPECT_TRUE(pane.WaitFor("SMITH")) << pane.Capture();
+  ASSERT_TRUE(pane.WaitFor("Users (3 records)")) << pane.Capture();
+  EXPECT_TRUE(pane.WaitFor("User: JONES")) << pane.Capture();
   pane.Keys("M-c");  // Close
   EXPECT_TRUE(pane.WaitFor("KOV-EXIT-0")) << pane.Capture();
 }
