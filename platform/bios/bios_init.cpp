@@ -25,10 +25,6 @@ namespace {
 
 MachineImage* g_initialising = nullptr;
 
-// Where a VINES interrupt's entry lies in the BIOS segment, with the resident
-// software's signature "BANV" in the four bytes before it.
-constexpr FarPtr kVinesEntry{0xF000, 0xF104};
-
 void InitialiseKeyboardRing(MachineImage& im) {
   im.WriteWord(kBiosDataSegment, bda::kKeyboardStart, bda::kKeyboardRing);
   im.WriteWord(kBiosDataSegment, bda::kKeyboardEnd, uint16_t(bda::kKeyboardRing + 32));
@@ -44,14 +40,7 @@ void InitialiseVectors(MachineImage& im, const MachineFacts& m) {
   set(0x33, m.mouse ? PlatformVector(0x33) : FarPtr{});
   set(0x67, m.ems ? PlatformVector(0x67) : FarPtr{});
   set(0x5C, m.netbios ? PlatformVector(0x5C) : FarPtr{});
-  if (m.vinesInterrupt) {
-    const char sig[4] = {'B', 'A', 'N', 'V'};
-    for (uint16_t i = 0; i < 4; ++i)
-      im.WriteByte(kVinesEntry.segment, uint16_t(kVinesEntry.offset - 4 + i), uint8_t(sig[i]));
-    HookDescriptorView gate(kVinesEntry);
-    gate.Initialise(kHookChainOnly, PlatformVector(m.vinesInterrupt), 0, FarPtr{}, 0);
-    set(m.vinesInterrupt, kVinesEntry);
-  }
+  if (m.vinesInterrupt) LayOutVinesEntry(im, m.vinesInterrupt);
 }
 
 void AtExit() {
@@ -66,6 +55,18 @@ void AtExit() {
 }
 
 }  // namespace
+
+void LayOutVinesEntry(MachineImage& im, uint8_t number) {
+  // The entry lies in the BIOS segment, with the resident software's
+  // signature "BANV" in the four bytes before it.
+  constexpr FarPtr kVinesEntry{0xF000, 0xF104};
+  const char sig[4] = {'B', 'A', 'N', 'V'};
+  for (uint16_t i = 0; i < 4; ++i)
+    im.WriteByte(kVinesEntry.segment, uint16_t(kVinesEntry.offset - 4 + i), uint8_t(sig[i]));
+  HookDescriptorView gate(kVinesEntry);
+  gate.Initialise(kHookChainOnly, PlatformVector(number), 0, FarPtr{}, 0);
+  im.WriteFarPtr(0, uint16_t(number * 4), kVinesEntry);
+}
 
 MachineImage& BiosImage() { return g_initialising ? *g_initialising : MachineImage::Current(); }
 void SetImageBeingInitialised(MachineImage* image) { g_initialising = image; }

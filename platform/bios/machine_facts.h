@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "platform/machine_image.h"
+
 namespace zdos::bios {
 
 enum class VideoAdapter {
@@ -47,5 +49,11 @@ MachineFacts ParseMachineFacts(const std::map<std::string, std::string>& section
 
 // The facts of the session's workstation (defaults without one).
 const MachineFacts& Machine();
+
+// Points INT `number` at the resident VINES software's entry: a gate in the
+// BIOS segment with "BANV" in the four bytes before it, chaining to the host
+// handler registered for `number`. A new image gets it when the machine
+// facts name a VINES interrupt; the network's VINES station lays it out too.
+void LayOutVinesEntry(MachineImage& image, uint8_t number);
 
 }  // namespace zdos::bios

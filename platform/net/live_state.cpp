@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::string_view kHeader = "zdos-network-state 1";
 
-std::string Escape(std::string_view text) {
+}  // namespace
+
+std::string EscapeStateText(std::string_view text) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;
   for (char c : text) {
@@ -26,7 +28,7 @@ std::string Escape(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> Unescape(std::string_view text) {
+std::optional<std::string> UnescapeStateText(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '%') {
@@ -42,6 +44,8 @@ std::optional<std::string> Unescape(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 std::vector<std::string_view> Fields(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -110,7 +114,7 @@ std::string FormatState(const LiveState& state) {
     text += "default " + station + " " + std::to_string(handle) + "\n";
   for (const Connection& c : state.connections)
     for (const std::string& m : c.messages)
-      text += "message " + c.server + " " + std::to_string(c.number) + " " + Escape(m) + "\n";
+      text += "message " + c.server + " " + std::to_string(c.number) + " " + EscapeStateText(m) + "\n";
   return text;
 }
 
@@ -158,7 +162,7 @@ std::optional<LiveState> ParseState(std::string_view text, std::string& error) {
       uint16_t number = 0;
       if (!Number(f[2], number)) return bad("bad connection number");
       Connection* c = state.FindOnServer(f[1], number);
-      std::optional<std::string> message = Unescape(f.size() == 4 ? f[3] : "");
+      std::optional<std::string> message = UnescapeStateText(f.size() == 4 ? f[3] : "");
       if (!c || !message) return bad("a message for no connection, or a bad text");
       c->messages.push_back(std::move(*message));
     } else {

@@ -53,4 +53,9 @@ std::string FormatState(const LiveState& state);
 // Nothing, with a description in `error`, when the text is not a state.
 std::optional<LiveState> ParseState(std::string_view text, std::string& error);
 
+// A text as one word of a state line: bytes up to 20h, '%' and above 7Eh as
+// %HH; and back (nothing for a damaged escape).
+std::string EscapeStateText(std::string_view text);
+std::optional<std::string> UnescapeStateText(std::string_view text);
+
 }  // namespace zdos::net

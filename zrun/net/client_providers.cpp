@@ -7,6 +7,7 @@
 #include "zrun/net/nds_context.h"
 #include "zrun/net/netware_provider.h"
 #include "zrun/net/network.h"
+#include "zrun/net/vines_provider.h"
 
 namespace zrun {
 
@@ -23,10 +24,10 @@ int InstallNetWareProvider(NetProviderTable& table) {
   return 1;
 }
 
-int InstallVinesProvider(NetProviderTable&) {
-  // The VINES client layer is not built into this library yet: without it
-  // there is nothing to install, and the layer starts without a network.
-  return 0;
+int InstallVinesProvider(NetProviderTable& table) {
+  // The slots ask StreetTalk when they are called; nothing to start first.
+  InstallVinesSlots(table);
+  return 1;
 }
 
 int InstallLanManProvider(NetProviderTable& table) {

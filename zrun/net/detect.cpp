@@ -66,7 +66,7 @@ NetworkProbes MachineNetworkProbes() {
     if (RootEnvLookup("Z_NETWORK", value) != 0) return std::nullopt;
     return std::string(value);
   };
-  probes.vines = [] { return FindVinesInterrupt() >= 0; };
+  probes.vines = [] { return ScanVinesVectors() >= 0; };
   probes.ipx = [] { return IpxPresent(); };
   probes.workgroups = [] {
     char driver[129] = {};
@@ -79,7 +79,7 @@ NetworkProbes MachineNetworkProbes() {
 
 NetworkType DetectNetworkType() { return DetectNetworkTypeWith(MachineNetworkProbes()); }
 
-int FindVinesInterrupt() {
+int ScanVinesVectors() {
   zdos::MachineImage& image = zdos::MachineImage::Current();
   for (int number = 0x60; number <= 0x66; ++number) {
     const zdos::FarPtr handler = image.ReadFarPtr(0, uint16_t(number * 4));

@@ -18,7 +18,7 @@ namespace zrun {
 NetworkType DetectNetworkType();
 // The first of the interrupts 60h to 66h whose handler carries the VINES
 // signature ("BANV" just before its entry point), or -1.
-int FindVinesInterrupt();
+int ScanVinesVectors();
 // True (1) when the LAN Manager family workstation software answers.
 int LanManWorkstationPresent();
 

@@ -5,6 +5,7 @@
 #include "platform/dos.h"
 #include "platform/interrupts.h"
 #include "platform/machine_image.h"
+#include "zrun/net/dos_block.h"
 #include "zrun/net/network.h"
 
 namespace zrun {
@@ -45,23 +46,6 @@ class NcbView {
 constexpr uint8_t kCommandInvalid = 0x7F;
 constexpr uint8_t kCommandAdapterStatus = 0x33;
 constexpr uint16_t kStatusBytes = 348;
-
-// DOS memory owned for the length of one probe.
-class DosBlock {
- public:
-  explicit DosBlock(uint16_t paragraphs) { ok_ = dos::AllocateMemory(paragraphs, seg_) == dos::kOk; }
-  ~DosBlock() {
-    if (ok_) dos::FreeMemory(seg_);
-  }
-  DosBlock(const DosBlock&) = delete;
-  DosBlock& operator=(const DosBlock&) = delete;
-  bool ok() const { return ok_; }
-  uint16_t segment() const { return seg_; }
-
- private:
-  uint16_t seg_ = 0;
-  bool ok_ = false;
-};
 
 }  // namespace
 

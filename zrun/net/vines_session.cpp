@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "zrun/net/vines_codepage.h"
+
 namespace zrun::vines {
 
 namespace {
@@ -19,6 +21,13 @@ constexpr uint16_t kWaitEnumerate = 1500;
 
 bool AllFF(const Address& a) {
   return std::all_of(a.begin(), a.end(), [](uint8_t b) { return b == 0xFF; });
+}
+
+// A checked name argument as it goes on the wire: folded to ASCII.
+std::string Outgoing(const char* name) {
+  std::string copy = name;
+  FoldOutgoing(copy);
+  return copy;
 }
 
 bool IsStreetTalkAnswer(uint16_t code) { return code >= 1000 && code <= 1099; }
@@ -158,13 +167,15 @@ uint16_t StreetTalkClient::CallWithRetry(bool continuation, VinesSession* sessio
 uint16_t StreetTalkClient::Lookup(VinesSession* session, const char* name, uint16_t objectClass, std::string& out,
                                   size_t& room) {
   if (uint16_t rc = CheckName(name)) return rc;
+  const std::string wanted = Outgoing(name);
   std::string resolved;
   uint16_t rc = CallWithRetry(false, session, [&](VinesSession& s) {
     Bytes reply;
-    uint16_t r = Transact(s.address, EncodeLookup(s.key, name, objectClass), kWaitStreetTalk, reply);
+    uint16_t r = Transact(s.address, EncodeLookup(s.key, wanted, objectClass), kWaitStreetTalk, reply);
     return r ? r : DecodeNameReply(reply, resolved);
   });
   if (rc) return rc;
+  ConvertIncoming(resolved);
   size_t full = 0;
   rc = CutToRoom(resolved, room, out, &full);
   if (rc) room = full;
@@ -174,12 +185,16 @@ uint16_t StreetTalkClient::Lookup(VinesSession* session, const char* name, uint1
 uint16_t StreetTalkClient::Enumerate(VinesSession* session, const char* pattern, uint16_t objectClass, uint16_t mode,
                                      const Selection& selection, uint16_t& iteration, EnumerationResult& result) {
   if (uint16_t rc = CheckName(pattern)) return rc;
-  return CallWithRetry(iteration != 0, session, [&](VinesSession& s) {
+  const std::string wanted = Outgoing(pattern);
+  uint16_t rc = CallWithRetry(iteration != 0, session, [&](VinesSession& s) {
     Bytes reply;
-    uint16_t r = Transact(s.address, EncodeEnumerate(s.key, pattern, objectClass, mode, selection, iteration),
+    uint16_t r = Transact(s.address, EncodeEnumerate(s.key, wanted, objectClass, mode, selection, iteration),
                           kWaitEnumerate, reply);
     return r ? r : DecodeEnumerateReply(reply, iteration, result);
   });
+  if (rc == 0 && mode != 6)
+    for (std::string& name : result.names) ConvertIncoming(name);
+  return rc;
 }
 
 uint16_t StreetTalkClient::NameOfAddress(VinesSession* session, const Address& address, std::string& out, size_t room) {
@@ -197,14 +212,17 @@ uint16_t StreetTalkClient::NameOfAddress(VinesSession* session, const Address& a
 
 uint16_t StreetTalkClient::GetObjectInfo(VinesSession* session, const char* name, std::string& resolved) {
   if (uint16_t rc = CheckName(name)) return rc;
+  const std::string wanted = Outgoing(name);
   std::string full;
   uint16_t rc = CallWithRetry(false, session, [&](VinesSession& s) {
     Bytes reply;
-    uint16_t r = Transact(s.address, EncodeObjectInfo(s.key, name), kWaitStreetTalk, reply);
+    uint16_t r = Transact(s.address, EncodeObjectInfo(s.key, wanted), kWaitStreetTalk, reply);
     // The information record after the name is not used.
     return r ? r : DecodeNameReply(reply, full);
   });
-  return rc ? rc : CutToRoom(full, kNameField, resolved);
+  if (rc) return rc;
+  ConvertIncoming(full);
+  return CutToRoom(full, kNameField, resolved);
 }
 
 uint16_t StreetTalkClient::OpenSharedSession() {
@@ -233,9 +251,13 @@ uint16_t StreetTalkClient::SendMessage(const char* recipient, std::string_view t
   if (uint16_t rc = ipc_.FindService(19, 1, 4, 30000, 69999, service)) return rc;
   std::string sender;
   if (uint16_t rc = ipc_.UserName(sender)) return rc;
+  FoldOutgoing(to);
+  FoldOutgoing(sender);
+  std::string message(text.substr(0, 80));
+  ConvertToLatin1(message);
   std::string recipients[] = {to};
   Bytes reply;
-  return Transact(service, EncodeMessage(sender, recipients, text), 0, reply);
+  return Transact(service, EncodeMessage(sender, recipients, message), 0, reply);
 }
 
 void StreetTalkClient::WaitTwoSeconds() {
@@ -254,9 +276,11 @@ uint16_t StreetTalkClient::VerifyPassword(VinesSession* session, const char* nam
   if (!password) return kNameMissing;
   if (std::strlen(password) >= kShortField) return kPasswordTooLong;
   if (!session) return kNoSessionRecord;
+  std::string user = name;
+  ConvertToLatin1(user);
   uint16_t rc = CallWithRetry(false, session, [&](VinesSession& s) {
     auto field = EncodePasswordField(password, s.key);
-    Bytes request = EncodePasswordCheck(s.key, name, field);
+    Bytes request = EncodePasswordCheck(s.key, user, field);
     Wipe(field);
     Bytes reply;
     uint16_t r = Transact(s.address, request, kWaitStreetTalk, reply);
@@ -278,11 +302,12 @@ uint16_t StreetTalkClient::GetUserSessions(VinesSession* session, Address* addre
   (void)session;
   if (!logins) return 0;
   if (uint16_t rc = CheckName(name)) return rc;
+  const std::string wanted = Outgoing(name);
   Bytes reply;
-  uint16_t rc = Transact(service, EncodeLogins(Procedure::kLogins, name), kWaitStreetTalk, reply);
+  uint16_t rc = Transact(service, EncodeLogins(Procedure::kLogins, wanted), kWaitStreetTalk, reply);
   if (rc == 0) return DecodeLoginsReply(reply, false, *logins);
   if (rc != kNotKnownService) return rc;
-  rc = Transact(service, EncodeLogins(Procedure::kLoginsOlder, name), kWaitStreetTalk, reply);
+  rc = Transact(service, EncodeLogins(Procedure::kLoginsOlder, wanted), kWaitStreetTalk, reply);
   return rc ? rc : DecodeLoginsReply(reply, true, *logins);
 }
 

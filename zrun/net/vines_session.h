@@ -99,6 +99,11 @@ class StreetTalkClient {
   uint16_t GetUserSessions(VinesSession* session, Address* address, const char* name, LoginList* logins);
 
   size_t receiveSize() const { return receiveSize_; }
+  // Forgets the shared session and the grown receive size.
+  void Reset() {
+    shared_ = {};
+    receiveSize_ = kReceiveSize;
+  }
 
  private:
   uint16_t Open(VinesSession& session, const std::array<uint8_t, kLocalInfoSize>& info);

@@ -142,7 +142,9 @@ TEST(NetSession, DetectionOnTheMachine) {
       {"environment", "Z_NETWORK", "DEC PathWORKS", "init 1 type 0"},
       // The LAN Manager provider always starts once the kind is chosen.
       {"environment", "Z_NETWORK", "PathWORKS", "init 1 type 3"},
-      {"machine", "vines_interrupt", "61", "init 0 type 0"},
+      // The VINES provider needs nothing started: its calls ask the resident
+      // software when they are made (and fall back when it does not answer).
+      {"machine", "vines_interrupt", "61", "init 1 type 2"},
   };
   for (const auto& c : cases) {
     Workstation ws = MakeWorkstation();
