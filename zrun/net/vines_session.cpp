@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "zrun/net/vines_codepage.h"
 
@@ -39,6 +41,15 @@ void PointAtStreetTalk(Address& a) {
   a[8] = 0;
   a[9] = kStreetTalkClass;
 }
+
+// Before a reply with a result record is decoded: its room (taken as 12000
+// when larger) plus 100 bytes must be there to allocate, else 104.
+uint16_t CheckDecodeRoom(size_t room) {
+  const size_t size = std::min(room, kMaxReceiveSize) + 100;
+  std::unique_ptr<uint8_t[]> test(new (std::nothrow) uint8_t[size]);
+  return test ? 0 : kOutOfMemory;
+}
+constexpr size_t kResultRoom = 1024;  // enumeration and object information
 
 void Wipe(std::span<uint8_t> bytes) {
   volatile uint8_t* p = bytes.data();
@@ -190,6 +201,7 @@ uint16_t StreetTalkClient::Enumerate(VinesSession* session, const char* pattern,
     Bytes reply;
     uint16_t r = Transact(s.address, EncodeEnumerate(s.key, wanted, objectClass, mode, selection, iteration),
                           kWaitEnumerate, reply);
+    if (!r) r = CheckDecodeRoom(kResultRoom);
     return r ? r : DecodeEnumerateReply(reply, iteration, result);
   });
   if (rc == 0 && mode != 6)
@@ -217,6 +229,7 @@ uint16_t StreetTalkClient::GetObjectInfo(VinesSession* session, const char* name
   uint16_t rc = CallWithRetry(false, session, [&](VinesSession& s) {
     Bytes reply;
     uint16_t r = Transact(s.address, EncodeObjectInfo(s.key, wanted), kWaitStreetTalk, reply);
+    if (!r) r = CheckDecodeRoom(kResultRoom);
     // The information record after the name is not used.
     return r ? r : DecodeNameReply(reply, full);
   });

@@ -10,6 +10,7 @@
 //   znet logout NETWORK STATION [SERVER]  log out of and detach from one server, or from all
 //   znet send NETWORK STATION RECIPIENT MESSAGE   from the station's login: USER or @CONNECTION
 //   znet directory ..., directory-password ..., directory-login ...   (directory_commands.h)
+//   znet streettalk ..., vines-login ..., vines-logout ..., vines-show ...   (vines_commands.h)
 //
 // Exit codes: 0 done, 1 refused or failed (with a message), 2 usage.
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "platform/net/network.h"
 #include "platform/net/znet/directory_commands.h"
 #include "platform/net/znet/password_input.h"
+#include "platform/net/znet/vines_commands.h"
 #include "platform/netware.h"
 #include "platform/platform_init.h"
 
@@ -45,8 +47,9 @@ int Usage() {
                "       znet logout NETWORK STATION [SERVER]\n"
                "       znet send NETWORK STATION RECIPIENT MESSAGE\n"
                "%s"
+               "%s"
                "Passwords are read from the terminal (not shown) or from standard input.\n",
-               zdos::net::kDirectoryUsage);
+               zdos::net::kDirectoryUsage, zdos::net::VinesCommandsUsage());
   return 2;
 }
 
@@ -119,7 +122,8 @@ int Password(const std::string& dir, const std::string& server, const std::strin
   std::string error;
   auto network = OpenNetwork(dir, error);
   if (!network) return Fail(error);
-  if (!network->Describe().FindObject(server, zdos::net::ObjectKind::kUser, user) && !DomainUser(dir, server, user))
+  if (!network->Describe().FindObject(server, zdos::net::ObjectKind::kUser, user) && !DomainUser(dir, server, user) &&
+      !zdos::net::IsStreetTalkUser(dir, server, user))
     return Fail("no user " + zdos::AsciiUpper(user) + " on server " + zdos::AsciiUpper(server));
   std::string password, hash;
   if (!zdos::net::ReadPassword("New password: ", password)) return Fail("no password given");
@@ -248,6 +252,7 @@ int main(int argc, char** argv) {
   if (a.empty()) return Usage();
   const std::string& command = a[0];
   if (int code = zdos::net::RunDirectoryCommand(a); code >= 0) return code;
+  if (int vines = zdos::net::RunVinesCommand(a); vines >= 0) return vines == 2 ? Usage() : vines;
   if (command == "create" && a.size() == 3) return Create(a[1], a[2]);
   if (command == "password" && a.size() == 4) return Password(a[1], a[2], a[3]);
   if (command == "domains" && a.size() == 3) return Domains(a[1], a[2]);
