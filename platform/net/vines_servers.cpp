@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <unordered_set>
 
 #include "platform/core/ascii_text.h"
 #include "platform/crypto.h"
@@ -232,6 +233,29 @@ std::vector<VinesDatagram> VinesServers::Deliver(const VinesAddress& to, std::sp
   return answers;
 }
 
+std::vector<std::string> VinesServers::Enumerate(const std::vector<std::string>& pattern, uint16_t objectClass,
+                                                 uint16_t mode, const std::vector<uint16_t>& values) const {
+  std::vector<std::string> found;
+  std::unordered_set<std::string> seen;
+  for (const StreetTalkObject& o : names_.Objects()) {
+    std::vector<std::string> p = Parts(o.name);
+    if (objectClass == 300) {
+      if (mode == 1 && o.kind != StreetTalkKind::kUser) continue;
+      if (mode == 2 && !values.empty() && values[0] == 1 && o.kind != StreetTalkKind::kServer) continue;
+      if (mode == 2 && !values.empty() && values[0] == 2 && o.kind != StreetTalkKind::kFile) continue;
+    } else if (objectClass == 200 || objectClass == 100) {
+      p.erase(p.begin(), p.begin() + (objectClass == 200 ? 1 : 2));
+    } else {
+      continue;
+    }
+    if (!MatchesParts(pattern, p)) continue;
+    std::string text;
+    for (size_t i = 0; i < p.size(); ++i) text += (i ? "@" : "") + p[i];
+    if (seen.insert(text).second) found.push_back(std::move(text));
+  }
+  return found;
+}
+
 // A name as the session's user would mean it: parts left out are the user's.
 std::string VinesServers::Qualify(const Session& session, const std::string& name, int parts) const {
   std::vector<std::string> given = Parts(Upper(name)), own = Parts(session.user);
@@ -290,6 +314,7 @@ std::vector<uint8_t> VinesServers::ServeStreetTalk(std::span<const uint8_t> byte
     case 14:  // close
       if (!r.complete()) return bad();
       sessions_.erase(session);
+      enumerations_.erase(key);
       return Reply().Answer();
     case 0:     // object information
     case 15: {  // lookup
@@ -328,24 +353,16 @@ std::vector<uint8_t> VinesServers::ServeStreetTalk(std::span<const uint8_t> byte
       for (uint16_t& v : values)
         if (!r.U16(v)) return bad();
       if (!r.U16(iteration) || !r.complete()) return bad();
-      const std::vector<std::string> pattern = Parts(Upper(name));
-      std::vector<std::string> found;
-      for (const StreetTalkObject& o : names_.Objects()) {
-        std::vector<std::string> p = Parts(o.name);
-        if (objectClass == 300) {
-          if (mode == 1 && o.kind != StreetTalkKind::kUser) continue;
-          if (mode == 2 && !values.empty() && values[0] == 1 && o.kind != StreetTalkKind::kServer) continue;
-          if (mode == 2 && !values.empty() && values[0] == 2 && o.kind != StreetTalkKind::kFile) continue;
-        } else if (objectClass == 200 || objectClass == 100) {
-          p.erase(p.begin(), p.begin() + (objectClass == 200 ? 1 : 2));
-        } else {
-          continue;
-        }
-        if (!MatchesParts(pattern, p)) continue;
-        std::string text;
-        for (size_t i = 0; i < p.size(); ++i) text += (i ? "@" : "") + p[i];
-        if (std::find(found.begin(), found.end(), text) == found.end()) found.push_back(text);
+      // The names of one enumeration are listed once, at its start, and its
+      // further batches are taken from that list.
+      Enumeration& e = enumerations_[key];
+      const std::string query = Upper(name) + "/" + std::to_string(objectClass) + "/" + std::to_string(mode) + "/" +
+                                (values.empty() ? std::string() : std::to_string(values[0]));
+      if (iteration == 0 || e.query != query) {
+        e.query = query;
+        e.names = Enumerate(Parts(Upper(name)), objectClass, mode, values);
       }
+      const std::vector<std::string>& found = e.names;
       if (iteration >= found.size()) return ErrorReply(kStNoMoreNames);
       const size_t end = std::min(found.size(), size_t(iteration) + kBatch);
       Reply out;

@@ -80,10 +80,18 @@ class VinesServers {
   void ServeMessage(std::span<const uint8_t> request);
   void Violation(const std::string& what);
   std::string Qualify(const Session& session, const std::string& name, int parts) const;
+  // The names a pattern (split at '@') matches in a class and mode, each once.
+  std::vector<std::string> Enumerate(const std::vector<std::string>& pattern, uint16_t objectClass, uint16_t mode,
+                                     const std::vector<uint16_t>& values) const;
+  struct Enumeration {
+    std::string query;
+    std::vector<std::string> names;
+  };
 
   const StreetTalkDescription& names_;
   std::string directory_, station_;
   std::map<uint32_t, Session> sessions_;
+  std::map<uint32_t, Enumeration> enumerations_;  // by session key: the one running
   std::optional<std::array<uint8_t, 4>> fixedKey_;
   std::vector<std::string> violations_;
 };
