@@ -99,6 +99,16 @@ TEST_F(DesktopSession, BlankingAfterTheDelayAndAKeyThatOnlyWakes) {
   EXPECT_TRUE(r.screen.Contains("keys: 97 99")) << r.screen.Text();
 }
 
+// NWGATEUI's message line drops a reference to an unset variable; one at the
+// start of the line is expanded like any other.
+TEST_F(DesktopSession, MessageLineReferencesToSetAndUnsetVariables) {
+  ws_.WriteFile("C:\\ZAVEL.MSG", "%USERNAME%, welcome%NOSUCH%!\r\n");
+  ws_.SetIni("environment", "USERNAME", "ANN");
+  const auto r = Run({"message", "x"}, "{snap desk}{Enter}");
+  const zdos_test::Screen s = Snap(snaps_, "desk");
+  EXPECT_EQ(CellsAt(s, 24, 40 - 13 / 2, 13), U"ANN, welcome!") << s.Text();
+}
+
 TEST_F(DesktopSession, NoBackgroundKeepsThePreviousScreen) {
   const auto r = Run({"desktop", "-c"}, "{Esc}");
   EXPECT_EQ(CellsAt(r.screen, 10, 1, 2), U"  ");

@@ -162,8 +162,9 @@ TEST_F(NwgateSession, StartFailuresOfTheChildProgramsEndWithTheirCodes) {
 }
 
 // LOGIN's screen output is kept to the block's 1024 characters; a cursor move
-// to a new row is a line feed, one within the row is nothing.
-TEST_F(NwgateSession, CapturedOutputKeepsItsFirst1024Characters) {
+// to a new row is a line feed, one within the row is nothing; the password,
+// echoed by the login program, is masked before the module sees the output.
+TEST_F(NwgateSession, CapturedOutputKeepsItsFirst1024CharactersWithoutThePassword) {
   ws_.LinkProgram("C:\\NET\\LOGIN.EXE", "login_talker");
   ws_.WriteFile("C:\\UI.TXT", "JOHN secret7 - -\r\n");
   ws_.WriteFile("C:\\START.BAT", "@ECHO OFF\r\nSET PATH=C:\\NET\r\nNWGATE\r\n");
@@ -172,8 +173,8 @@ TEST_F(NwgateSession, CapturedOutputKeepsItsFirst1024Characters) {
   const auto r = ws_.Command("C:\\START.BAT", opt);
   EXPECT_EQ(r.exitCode, 1) << r.err;  // the stand-in has no line for a second attempt
   const std::string log = ReadHost(ws_.HostPath("C:\\UI.LOG"));
-  std::string expected = "|";
-  for (int i = 0; i < 1023; ++i) expected += char('A' + i % 26);
+  std::string expected = "*******|";
+  for (int i = 0; i < 1016; ++i) expected += char('A' + i % 26);
   EXPECT_NE(log.find("attempt=1 max=0 flags=49152 blank=300 name=[JOHN] password=[] output=[" + expected + "]"),
             std::string::npos)
       << log;

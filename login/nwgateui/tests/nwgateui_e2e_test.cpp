@@ -86,6 +86,18 @@ class NetWareLogin : public ::testing::Test {
     opt.env["ZDOS_SNAPS"] = snaps_;
     return ws_.Command("CALL C:\\BOOT.BAT " + args, opt);
   }
+  // NWGATE.EXE becomes a copy of the executable with one patch byte set.
+  void UsePatchedNwgate(const std::string& marker, char value) {
+    std::string exe = ReadHost(Bin("nwgate"));
+    const size_t at = exe.find(marker + '\0');
+    ASSERT_NE(at, std::string::npos) << marker;
+    exe[at + marker.size() + 1] = value;
+    const std::string copy = ws_.Dir() + "/nwgate-patched";
+    std::ofstream(copy, std::ios::binary) << exe;
+    ::chmod(copy.c_str(), 0755);
+    ::unlink(ws_.HostPath("C:\\NET\\NWGATE.EXE").c_str());
+    ::symlink(copy.c_str(), ws_.HostPath("C:\\NET\\NWGATE.EXE").c_str());
+  }
   zdos_test::Screen Snap(const std::string& name) {
     return zdos_test::Screen::Parse(ReadHost(snaps_ + "/" + name + ".scr"));
   }
@@ -121,24 +133,30 @@ TEST_F(NetWareLogin, WrongPasswordThenTheRightOne) {
 }
 
 TEST_F(NetWareLogin, AttemptLimitFromThePatchedExecutable) {
-  std::string exe = ReadHost(Bin("nwgate"));
-  const std::string marker("MaXrEtRiEs=\0", 12);
-  const size_t at = exe.find(marker);
-  ASSERT_NE(at, std::string::npos);
-  exe[at + 12] = 2;
-  const std::string copy = ws_.Dir() + "/nwgate-patched";
-  std::ofstream(copy, std::ios::binary) << exe;
-  ::chmod(copy.c_str(), 0755);
-  ::unlink(ws_.HostPath("C:\\NET\\NWGATE.EXE").c_str());
-  ::symlink(copy.c_str(), ws_.HostPath("C:\\NET\\NWGATE.EXE").c_str());
-  const auto r =
-      Boot("", "{Enter}{Enter}john{Enter}wrong{Enter}{Enter}{snap one}{Enter}bad{Enter}{Enter}{snap none}{Enter}");
+  UsePatchedNwgate("MaXrEtRiEs=", 3);
+  const auto r = Boot("",
+                      "{Enter}{Enter}john{Enter}wrong{Enter}{Enter}{snap two}{Enter}bad{Enter}{Enter}{snap one}"
+                      "{Enter}worse{Enter}{Enter}{snap none}{Enter}");
+  const zdos_test::Screen two = Snap("two");
+  EXPECT_TRUE(two.Contains("You have 2 attempts remaining.")) << two.Text();
   const zdos_test::Screen one = Snap("one");
   EXPECT_TRUE(one.Contains("You have 1 attempt remaining.")) << one.Text();
   const zdos_test::Screen none = Snap("none");
   EXPECT_TRUE(none.Contains("You have no more attempts remaining.")) << none.Text();
   EXPECT_TRUE(r.screen.Contains("NWGATE-FAILED")) << r.screen.Text();
   EXPECT_FALSE(r.screen.Contains("Login ID:"));
+}
+
+TEST_F(NetWareLogin, EscCancelsOnlyWhenThePatchedExecutableAllowsIt) {
+  // Unpatched, Esc stays in the field; the login goes on.
+  auto r = Boot("", "{Enter}{Enter}{Esc}{snap kept}john{Enter}secret7{Enter}");
+  EXPECT_TRUE(r.screen.Contains("NWGATE-DONE")) << r.screen.Text();
+  EXPECT_TRUE(Snap("kept").Contains("Login ID:")) << Snap("kept").Text();
+  EXPECT_FALSE(Snap("kept").Contains("Esc=Cancel"));
+  UsePatchedNwgate("AlLoWeSc=", 1);
+  r = Boot("", "{Enter}{Enter}{snap allowed}{Esc}");
+  EXPECT_TRUE(Snap("allowed").Contains("F1=Help  Enter  Esc=Cancel")) << Snap("allowed").Text();
+  EXPECT_TRUE(r.screen.Contains("NWGATE-FAILED")) << r.screen.Text();  // exit 1, cancelled
 }
 
 TEST_F(NetWareLogin, UsageAndRunFromTheCommandLine) {
