@@ -1,5 +1,6 @@
 // The desktop's key readers and their idle hook: the clock, the screen
 // blanking and F1.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -47,6 +48,10 @@ void BlankScreen() {
   IdleState& idle = Idle();
   idle.blanked = true;
   idle.blankSave = zrun::SaveScreenRect(1, 1, zrun::kScreenRows, zrun::kScreenColumns);
+  if (idle.blankBuffer.size() >= idle.blankSave.size()) {
+    std::copy(idle.blankSave.begin(), idle.blankSave.end(), idle.blankBuffer.begin());
+    idle.blankSave.clear();
+  }
   zrun::ZoomBox(1, 1, zrun::kScreenRows, zrun::kScreenColumns, 1, 0, 0);
   zrun::WriteColoredText(25, 79, 7, 8, "\x04");
 }
@@ -86,7 +91,11 @@ void UpdateLoginClock() {
 
 void RestoreBlankedScreen() {
   IdleState& idle = Idle();
-  if (!idle.blankSave.empty()) zrun::RestoreScreenRect(1, 1, zrun::kScreenRows, zrun::kScreenColumns, idle.blankSave);
+  if (!idle.blankSave.empty()) {
+    zrun::RestoreScreenRect(1, 1, zrun::kScreenRows, zrun::kScreenColumns, idle.blankSave);
+  } else if (idle.blanked && !idle.blankBuffer.empty()) {
+    zrun::RestoreScreenRect(1, 1, zrun::kScreenRows, zrun::kScreenColumns, idle.blankBuffer);
+  }
   idle.blankSave.clear();
   idle.blanked = false;
 }

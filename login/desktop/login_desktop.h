@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,12 +34,32 @@ struct DesktopOptions {
   zrun::ColorScheme colors;
 };
 
+// A buffer in DOS memory, freed when it goes. The front ends keep their
+// screen buffers in the machine's memory, as DOS programs do, so that a
+// machine short of memory is told apart.
+class DosBuffer {
+ public:
+  explicit DosBuffer(size_t bytes);  // at most 64 KB; none when DOS has no room
+  ~DosBuffer();
+  DosBuffer(const DosBuffer&) = delete;
+  DosBuffer& operator=(const DosBuffer&) = delete;
+  bool Valid() const { return segment_ != 0; }
+  std::span<uint8_t> Bytes();  // empty when not valid
+
+ private:
+  uint16_t segment_ = 0;
+  size_t size_ = 0;
+};
+
 // The idle state: one per program run.
 struct IdleState {
   long lastKeyTime = 0;  // calendar seconds
   bool lastKeySet = false;
   bool blanked = false;
-  std::vector<uint8_t> blankSave;  // the whole screen while blanked
+  // Where blanking keeps the whole screen: a front end's own buffer of at
+  // least 4000 bytes when it gives one, else blankSave.
+  std::span<uint8_t> blankBuffer;
+  std::vector<uint8_t> blankSave;
   int clockRow = 2, clockColumn = 3;
   int lastHour = 0xFF, lastMinute = 0xFF, lastSecond = 0xFF;
   bool separatorShown = false;

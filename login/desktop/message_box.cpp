@@ -3,8 +3,8 @@
 
 #include "login/desktop/login_desktop.h"
 #include "platform/dos.h"
-#include "platform/machine_image.h"
 #include "zrun/nls/nls.h"
+#include "zrun/profstr/profile_string.h"
 #include "zrun/viewer/viewer.h"
 
 namespace login {
@@ -13,27 +13,7 @@ namespace {
 
 // Rows 4-25 as (character, attribute) pairs.
 constexpr int kSavedTop = 4;
-constexpr uint16_t kSaveParagraphs = 4000 / 16;
-
-// NWGATE.HLP in the current directory, else along PATH.
-std::string FindAlongPath(const std::string& name) {
-  dos::File file;
-  if (file.Open(name, dos::OpenMode::kRead) == dos::kOk) return name;
-  const std::optional<std::string> path = dos::GetEnv("PATH");
-  if (!path) return std::string();
-  size_t start = 0;
-  while (start <= path->size()) {
-    size_t end = path->find(';', start);
-    if (end == std::string::npos) end = path->size();
-    std::string dir = path->substr(start, end - start);
-    if (!dir.empty()) {
-      if (dir.back() != '\\' && dir.back() != ':') dir += '\\';
-      if (file.Open(dir + name, dos::OpenMode::kRead) == dos::kOk) return dir + name;
-    }
-    start = end + 1;
-  }
-  return std::string();
-}
+constexpr size_t kSaveBytes = 4000;
 
 }  // namespace
 
@@ -80,11 +60,10 @@ BoxFrame MessageBoxFrame(const std::vector<std::string>& lines) {
 }
 
 void ShowLoginMessage(std::string_view text) {
-  uint16_t segment = 0;
-  if (dos::AllocateMemory(kSaveParagraphs, segment) != dos::kOk) return;
+  DosBuffer buffer(kSaveBytes);
+  if (!buffer.Valid()) return;
   const std::vector<uint8_t> saved = zrun::SaveScreenRect(kSavedTop, 1, 25, 80);
-  zdos::MachineImage& image = zdos::MachineImage::Current();
-  std::copy(saved.begin(), saved.end(), image.At(segment, 0));
+  std::copy(saved.begin(), saved.end(), buffer.Bytes().begin());
 
   const std::vector<std::string> lines = MessageBoxLines(text);
   const BoxFrame f = MessageBoxFrame(lines);
@@ -103,9 +82,7 @@ void ShowLoginMessage(std::string_view text) {
     const int key = WaitKeyCode(LoginIdleHook);
     if (key == zrun::kKeyEnter || key == zrun::kKeyEsc) break;
   }
-  const std::span<const uint8_t> back(image.At(segment, 0), saved.size());
-  zrun::RestoreScreenRect(kSavedTop, 1, 25, 80, back);
-  dos::FreeMemory(segment);
+  zrun::RestoreScreenRect(kSavedTop, 1, 25, 80, buffer.Bytes().first(saved.size()));
   zrun::ShowCursor();
 }
 
@@ -119,13 +96,13 @@ void ShowLoginHelp() {
   layout.shadowBg = desk.colors.windowBg;
   switch (desk.frontEnd) {
     case FrontEnd::kNwGateUi: {
-      const std::string file = FindAlongPath("NWGATE.HLP");
-      if (file.empty()) {
+      const std::optional<std::string> file = zrun::FindOnSearchPath("NWGATE.HLP");
+      if (!file) {
         ShowLoginMessage(zrun::NlsText("Unable to locate NWGATE.HLP.\nHelp is not available."));
         return;
       }
       layout.title = zrun::NlsText("Zavel Login for NetWare Help");
-      zrun::ViewTextFile(file, layout, nullptr, zrun::ViewerEdition::kLogin);
+      zrun::ViewTextFile(*file, layout, nullptr, zrun::ViewerEdition::kLogin);
       return;
     }
     case FrontEnd::kGnGate:

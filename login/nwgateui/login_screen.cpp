@@ -30,6 +30,7 @@ namespace login {
 namespace {
 
 constexpr size_t kOutputMessageLimit = 1020;
+constexpr size_t kScreenBytes = 4000;
 
 [[noreturn]] void Fatal(int number, std::string_view text) {
   zrun::FatalError(number, 1, text);
@@ -113,16 +114,13 @@ void ShowFailure(NgcommView& block) {
 // the station's country and code page before anything else asks for names.
 void StartDirectoryServices() {
   if (!nds::RequesterPresent()) return;
-  constexpr uint16_t kParagraphs = uint16_t((nds::LocaleRecordLayout::kBytes + 15) / 16);
-  uint16_t segment = 0;
-  if (dos::AllocateMemory(kParagraphs, segment) != dos::kOk) Fatal(kUiNoMemory, "Insufficient memory.");
-  zdos::MachineImage& image = zdos::MachineImage::Current();
-  nds::GetLocaleInfo(std::span<uint8_t, nds::LocaleRecordLayout::kBytes>(image.At(segment, 0),
-                                                                         nds::LocaleRecordLayout::kBytes));
-  const uint16_t country = image.ReadWord(segment, nds::LocaleRecordLayout::kCountryAt);
-  const uint16_t codePage = image.ReadWord(segment, nds::LocaleRecordLayout::kCodePageAt);
-  dos::FreeMemory(segment);
-  if (nds::InitUnicodeTables(country, codePage) != nds::kSuccess)
+  DosBuffer record(nds::LocaleRecordLayout::kBytes);
+  if (!record.Valid()) Fatal(kUiNoMemory, "Insufficient memory.");
+  const std::span<uint8_t> bytes = record.Bytes();
+  nds::GetLocaleInfo(bytes.first<nds::LocaleRecordLayout::kBytes>());
+  const auto word = [&](size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); };
+  if (nds::InitUnicodeTables(word(nds::LocaleRecordLayout::kCountryAt), word(nds::LocaleRecordLayout::kCodePageAt)) !=
+      nds::kSuccess)
     Fatal(kUiNoUnicode, "Unable to initialize unicode tables.");
 }
 
@@ -146,9 +144,14 @@ bool LoginDialog(NgcommView& block, ServerList& list) {
   const int w = int(std::max(idLabel.size(), pwLabel.size()));
   const int left = 40 - (w + 56) / 2;
   const int right = left + w + 55;
+  // Rows 4-25 while the dialog is shown.
+  DosBuffer rows(4096);
+  if (!rows.Valid()) Fatal(kUiScreenMemory, "Insufficient memory.");
   DialogState state;
   for (;;) {
-    const std::vector<uint8_t> saved = zrun::SaveScreenRect(4, 1, 25, 80);
+    const std::vector<uint8_t> screen = zrun::SaveScreenRect(4, 1, 25, 80);
+    const std::span<const uint8_t> saved = rows.Bytes().first(screen.size());
+    std::copy(screen.begin(), screen.end(), rows.Bytes().begin());
     std::string preset = zrun::UpperCased(block.LoginName());
     zrun::Trim(preset);
     if (!preset.empty()) {
@@ -249,7 +252,12 @@ int LoginScreenMain(const std::vector<std::string>& args) {
   if (nw::InitializeClient() != 0) Fatal(kUiNoNetWare, "Unable to initialize NetWare calls.");
   StartDirectoryServices();
 
+  // The screen as it was, and the one blanking keeps.
+  DosBuffer screenBuffer(kScreenBytes), blankBuffer(kScreenBytes);
+  if (!screenBuffer.Valid() || !blankBuffer.Valid()) Fatal(kUiScreenMemory, "Insufficient memory");
   const std::vector<uint8_t> screen = zrun::SaveScreenRect(1, 1, 25, 80);
+  std::copy(screen.begin(), screen.end(), screenBuffer.Bytes().begin());
+  Idle().blankBuffer = blankBuffer.Bytes();
   zrun::LoadColorScheme(desk.colors);
   ReadDesktopLines(desk.headerLine, desk.messageLine);
   DrawLoginDesktop();
@@ -259,7 +267,8 @@ int LoginScreenMain(const std::vector<std::string>& args) {
   if (block.Has(kNgLastFailed)) ShowFailure(block);
   bool cancelled = false;
   if (block.Has(kNgRetryAllowed)) cancelled = !LoginDialog(block, list);
-  zrun::RestoreScreenRect(1, 1, 25, 80, screen);
+  zrun::RestoreScreenRect(1, 1, 25, 80, screenBuffer.Bytes().first(screen.size()));
+  Idle().blankBuffer = {};
   zrun::ClearScreen(7, 0);
   zrun::ShowCursor();
   return cancelled ? kUiCancelled : kUiDone;

@@ -9,7 +9,8 @@
 namespace login {
 
 inline constexpr int kUiDone = 0, kUiCancelled = 1, kUiUsage = 255;
-inline constexpr int kUiNoNetWare = 1, kUiNoUnicode = 2, kUiNoMemory = 10, kUiNotFromCommandLine = 100;
+inline constexpr int kUiNoNetWare = 1, kUiNoUnicode = 2, kUiNoMemory = 10, kUiNotFromCommandLine = 100,
+                     kUiScreenMemory = 101;
 
 int LoginScreenMain(const std::vector<std::string>& args);
 

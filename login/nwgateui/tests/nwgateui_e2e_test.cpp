@@ -79,8 +79,9 @@ class NetWareLogin : public ::testing::Test {
                   "@ECHO OFF\r\nSET PATH=C:\\NET\r\nC:\\NET\\NETX\r\nF:\r\nNWGATE %1 %2\r\n"
                   "IF ERRORLEVEL 1 ECHO NWGATE-FAILED\r\nIF NOT ERRORLEVEL 1 ECHO NWGATE-DONE\r\n");
   }
-  zdos_test::RunResult Boot(const std::string& args, const std::string& keys) {
+  zdos_test::RunResult Boot(const std::string& args, const std::string& keys, const std::string& clock = "") {
     zdos_test::RunOptions opt;
+    opt.clock = clock;
     opt.imageFile = ws_.Dir() + "/image";
     opt.keys = keys;
     opt.env["ZDOS_SNAPS"] = snaps_;
@@ -179,9 +180,9 @@ TEST_F(NetWareLogin, StartUpOnEachKindOfStation) {
     const char* args;  // -E: LOGIN's bindery login (/B), as JOHN is no directory user
     const char* shown;
   };
-  for (const Case& c : {Case{"WS2", "-E", "NWGATE-DONE"},
-                        Case{"WS3", "-E", "ERROR(nwgate) : 002-Unable to initialize unicode tables."},
-                        Case{"WS4", "", "ERROR(nwgate) : 001-Unable to initialize NetWare calls."}}) {
+  for (const Case& c :
+       {Case{"WS2", "-E", "NWGATE-DONE"}, Case{"WS3", "-E", "ERROR(nwgate) : 002-Unable to initialize unicode tables."},
+        Case{"WS4", "", "ERROR(nwgate) : 001-Unable to initialize NetWare calls."}}) {
     ws_.SetIni("network", "station", c.station);
     const auto r = Boot(c.args, "{Enter}{Enter}john{Enter}secret7{Enter}");
     EXPECT_TRUE(r.screen.Contains(c.shown)) << c.station << "\n" << r.screen.Text();
@@ -207,7 +208,8 @@ TEST_F(NetWareLogin, AFailedServerScanDoesNotTrapTheUser) {
     EXPECT_TRUE(r.screen.Contains("NWGATE-DONE")) << name << "\n" << r.screen.Text();
     EXPECT_FALSE(Snap("after").Contains("Select Server")) << name;
     EXPECT_TRUE(r.screen.Contains(name[0] == 'f' ? "attached to server FS2" : "attached to server FS1"))
-        << name << "\n" << r.screen.Text();
+        << name << "\n"
+        << r.screen.Text();
   }
 }
 
@@ -242,6 +244,49 @@ TEST_F(NetWareLogin, ServerListSwitches) {
     EXPECT_TRUE(r.screen.Contains("NWGATE-DONE")) << label;
     EXPECT_EQ(WaitingKeys(ws_.Dir() + "/image"), c.waiting) << label;
   }
+}
+
+// NWGATE started by a program that holds all conventional memory but a few
+// paragraphs: each shortage ends with its own error.
+TEST_F(NetWareLogin, ShortOfDosMemory) {
+  ws_.LinkProgram("C:\\PROBE.EXE", "zdos_probe");
+  ws_.LinkProgram("C:\\NWGATEUI.EXE", "nwgateui");  // in the current directory
+  zdos_test::RunOptions opt;
+  opt.keys = "{Enter}{Enter}{Enter}";
+  const auto memory = ws_.Run("C:\\PROBE.EXE", {"largest"}, opt);
+  const size_t at = memory.out.find("largest=");
+  ASSERT_NE(at, std::string::npos) << memory.out << memory.err;
+  const int largest = std::stoi(memory.out.substr(at + 8));
+  struct Case {
+    int left;  // paragraphs
+    int exitCode;
+    const char* error;
+  };
+  for (const Case& c : {Case{150, 20, "020-There was insuffient memory to load the user interface"},
+                        Case{450, 101, "101-Insufficient memory\n"},    // the two screen buffers
+                        Case{800, 101, "101-Insufficient memory."}}) {  // the dialog's buffer
+    const auto r =
+        ws_.Run("C:\\PROBE.EXE", {"alloc", std::to_string(largest - c.left), "exec", "C:\\NET\\NWGATE.EXE"}, opt);
+    EXPECT_NE(r.out.find("exec error=0 exit=" + std::to_string(c.exitCode)), std::string::npos) << c.left << r.out;
+    EXPECT_NE(r.out.find(std::string("ERROR(nwgate) : ") + c.error), std::string::npos) << c.left << r.out;
+  }
+}
+
+// With -B:1 the dialog blanks after a minute without keys (NWGATEUI keeps the
+// screen in a buffer of its own then); a letter only wakes it.
+TEST_F(NetWareLogin, TheDialogBlanksAndAKeyOnlyWakesIt) {
+  const auto r = Boot(
+      "-B:1", "{Enter}{Enter}{idle 2}{advance 61}{idle 2}{snap blank}x{idle 2}{snap back}john{Enter}secret7{Enter}",
+      "2001-01-05T09:30:00");
+  const zdos_test::Screen blank = Snap("blank");
+  EXPECT_FALSE(blank.Contains("Login ID:")) << blank.Text();
+  EXPECT_NE(blank.Row(25).find("\u2666"), std::string::npos) << blank.Text();  // the diamond at 25,79
+  EXPECT_FALSE(blank.Contains("F1=Help"));
+  const zdos_test::Screen back = Snap("back");
+  EXPECT_TRUE(back.Contains("Login ID:")) << back.Text();
+  EXPECT_TRUE(back.Contains(" 9 31 am")) << back.Text();
+  EXPECT_FALSE(back.Contains("Login ID:  x"));
+  EXPECT_TRUE(r.screen.Contains("NWGATE-DONE")) << r.screen.Text();
 }
 
 }  // namespace
