@@ -257,19 +257,34 @@ TEST_F(NetWareLogin, ShortOfDosMemory) {
   const size_t at = memory.out.find("largest=");
   ASSERT_NE(at, std::string::npos) << memory.out << memory.err;
   const int largest = std::stoi(memory.out.substr(at + 8));
+  // NWGATE's run with `left` paragraphs free: its output.
+  const auto runWith = [&](int left) {
+    return ws_.Run("C:\\PROBE.EXE", {"alloc", std::to_string(largest - left), "exec", "C:\\NET\\NWGATE.EXE"}, opt).out;
+  };
   struct Case {
-    int left;  // paragraphs
+    int left;
     int exitCode;
     const char* error;
   };
   for (const Case& c : {Case{150, 20, "020-There was insuffient memory to load the user interface"},
                         Case{450, 101, "101-Insufficient memory\n"},    // the two screen buffers
                         Case{800, 101, "101-Insufficient memory."}}) {  // the dialog's buffer
-    const auto r =
-        ws_.Run("C:\\PROBE.EXE", {"alloc", std::to_string(largest - c.left), "exec", "C:\\NET\\NWGATE.EXE"}, opt);
-    EXPECT_NE(r.out.find("exec error=0 exit=" + std::to_string(c.exitCode)), std::string::npos) << c.left << r.out;
-    EXPECT_NE(r.out.find(std::string("ERROR(nwgate) : ") + c.error), std::string::npos) << c.left << r.out;
+    const std::string out = runWith(c.left);
+    EXPECT_NE(out.find("exec error=0 exit=" + std::to_string(c.exitCode)), std::string::npos) << c.left << out;
+    EXPECT_NE(out.find(std::string("ERROR(nwgate) : ") + c.error), std::string::npos) << c.left << out;
   }
+  // On a Directory Services station, with just enough memory to start
+  // NWGATEUI (the least that does not give 20), its 119-byte locale record
+  // does not fit.
+  ws_.SetIni("network", "station", "WS2");
+  int low = 150, high = 450;  // 20 at low, not at high
+  while (high - low > 1) {
+    const int mid = (low + high) / 2;
+    (runWith(mid).find("exit=20") != std::string::npos ? low : high) = mid;
+  }
+  const std::string out = runWith(high);
+  EXPECT_NE(out.find("exec error=0 exit=10"), std::string::npos) << high << out;
+  EXPECT_NE(out.find("ERROR(nwgate) : 010-Insufficient memory."), std::string::npos) << high << out;
 }
 
 // With -B:1 the dialog blanks after a minute without keys (NWGATEUI keeps the
