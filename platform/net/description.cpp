@@ -53,9 +53,9 @@ bool ParseNumber(std::string_view text, T& value, int base = 10) {
 }
 
 bool ParseYesNo(std::string_view text, bool& value) {
-  if (EqualsIgnoreCase(text, "yes") || EqualsIgnoreCase(text, "on") || text == "1") return value = true, true;
-  if (EqualsIgnoreCase(text, "no") || EqualsIgnoreCase(text, "off") || text == "0") return value = false, true;
-  return false;
+  std::optional<bool> flag = ParseFlag(text);
+  if (flag) value = *flag;
+  return flag.has_value();
 }
 
 // "3.12" or "3.12.1" into its parts (each 0..255).
@@ -138,6 +138,12 @@ std::optional<uint16_t> ParseRights(std::string_view letters) {
     }
   }
   return rights;
+}
+
+std::optional<bool> ParseFlag(std::string_view text) {
+  if (EqualsIgnoreCase(text, "yes") || EqualsIgnoreCase(text, "on") || text == "1") return true;
+  if (EqualsIgnoreCase(text, "no") || EqualsIgnoreCase(text, "off") || text == "0") return false;
+  return std::nullopt;
 }
 
 std::optional<uint32_t> ParseBounded(std::string_view text, uint32_t max) {
@@ -631,19 +637,36 @@ const Object* Description::FindObject(std::string_view server, ObjectKind kind, 
     return nullptr;
   }
   std::string upper = AsciiUpper(std::string(name));
-  if (!complete_) {
-    std::string wanted = s->name + "/" + upper;
+  const std::vector<std::pair<uint64_t, uint32_t>>& index = NameIndex();
+  uint64_t hash = ObjectHash(s->name, kind, upper);
+  auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(hash, uint32_t(0)));
+  for (; it != index.end() && it->first == hash; ++it) {
+    const Object& o = complete_ ? objects_[it->second] : Made(it->second);
+    if (o.kind == kind && o.name == upper && o.server == s->name) return &o;
+  }
+  return nullptr;
+}
+
+const std::vector<std::pair<uint64_t, uint32_t>>& Description::NameIndex() const {
+  if (nameIndexMade_) return nameIndex_;
+  nameIndexMade_ = true;
+  if (!headers_.empty()) {  // indexed: from the headers as written, without reading the objects
+    nameIndex_.reserve(headers_.size());
     for (size_t i = 0; i < headers_.size(); ++i) {
       const Header& h = headers_[i];
-      if (h.kind == kind && h.length == wanted.size() &&
-          EqualsIgnoreCase(std::string_view(text_).substr(h.at, h.length), wanted))
-        return &Made(i);
+      std::string written = AsciiUpper(std::string(std::string_view(text_).substr(h.at, h.length)));
+      size_t slash = written.find('/');
+      nameIndex_.emplace_back(
+          ObjectHash(std::string_view(written).substr(0, slash), h.kind, std::string_view(written).substr(slash + 1)),
+          uint32_t(i));
     }
-    return nullptr;
+  } else {
+    nameIndex_.reserve(objects_.size());
+    for (size_t i = 0; i < objects_.size(); ++i)
+      nameIndex_.emplace_back(ObjectHash(objects_[i].server, objects_[i].kind, objects_[i].name), uint32_t(i));
   }
-  for (const Object& o : objects_)
-    if (o.name.size() == upper.size() && o.kind == kind && o.name == upper && o.server == s->name) return &o;
-  return nullptr;
+  std::sort(nameIndex_.begin(), nameIndex_.end());
+  return nameIndex_;
 }
 
 const Object& Description::Made(size_t header) const {

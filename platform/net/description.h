@@ -163,6 +163,11 @@ class Description {
     uint32_t id = 0;
   };
   const Object& Made(size_t header) const;
+  // Every object's place (in headers_, or objects_ of a whole reading) by the
+  // hash of its server, kind and name, sorted; made at the first lookup.
+  const std::vector<std::pair<uint64_t, uint32_t>>& NameIndex() const;
+  mutable std::vector<std::pair<uint64_t, uint32_t>> nameIndex_;
+  mutable bool nameIndexMade_ = false;
 
   std::string text_;  // the description, which the objects' lists point into
   std::vector<Server> servers_;
@@ -186,6 +191,8 @@ struct NodeAddress {
   uint8_t node[6] = {};
 };
 std::optional<NodeAddress> ParseNodeAddress(std::string_view text);
+// yes/on/1 or no/off/0.
+std::optional<bool> ParseFlag(std::string_view text);
 // A decimal number of at most `max`.
 std::optional<uint32_t> ParseBounded(std::string_view text, uint32_t max);
 // Calls f(item) for each non-empty item of a ','-separated list, trimmed.

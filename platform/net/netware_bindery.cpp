@@ -55,10 +55,8 @@ std::array<uint8_t, kSegmentBytes> LoginControl(const Description& net, const Ob
   namespace lc = loginControl;
   std::array<uint8_t, kSegmentBytes> b{};
   PutDate(net, user, "account_expires", &b[lc::kAccountExpires]);
-  bool disabled = false;
-  if (std::optional<std::string_view> v = net.Value(user, "account_disabled"))
-    disabled = zdos::EqualsIgnoreCase(*v, "yes") || zdos::EqualsIgnoreCase(*v, "on") || *v == "1";
-  b[lc::kDisabled] = disabled ? 0xFF : 0x00;
+  std::optional<std::string_view> disabled = net.Value(user, "account_disabled");
+  b[lc::kDisabled] = disabled && zdos::net::ParseFlag(*disabled).value_or(false) ? 0xFF : 0x00;
   PutDate(net, user, "password_expires", &b[lc::kPasswordExpires]);
   b[lc::kGraceLeft] = uint8_t(NumberKey(net, user, "grace_logins", 0xFF, 0));
   PutHighLow16(&b[lc::kPasswordInterval], uint16_t(NumberKey(net, user, "password_interval", 0xFFFF, 0)));

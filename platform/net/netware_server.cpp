@@ -18,8 +18,9 @@ namespace {
 
 constexpr size_t kMaxDescriptionText = 79;
 
-uint16_t ServerOfConnection(ConnectionHandle connection, Client& client, Connection*& c, const Server*& server) {
-  LiveState state;
+// The connection's server; `c` points into `state`.
+uint16_t ServerOfConnection(ConnectionHandle connection, Client& client, LiveState& state, Connection*& c,
+                            const Server*& server) {
   if (uint16_t code = Open(connection, client, state, c)) return code;
   server = client.Net().FindServer(c->server);
   return server ? kSuccess : kUnknownServer;
@@ -29,9 +30,10 @@ uint16_t ServerOfConnection(ConnectionHandle connection, Client& client, Connect
 
 uint16_t GetFileServerDescription(ConnectionHandle connection, FileServerDescription& description) {
   Client client;
+  LiveState state;
   Connection* c = nullptr;
   const Server* server = nullptr;
-  if (uint16_t code = ServerOfConnection(connection, client, c, server)) return code;
+  if (uint16_t code = ServerOfConnection(connection, client, state, c, server)) return code;
   auto cut = [](const std::string& text) { return text.substr(0, kMaxDescriptionText); };
   description.company = cut(server->company);
   // Without a text of its own: the version, "v3.12".
@@ -45,9 +47,10 @@ uint16_t GetFileServerDescription(ConnectionHandle connection, FileServerDescrip
 
 uint16_t GetFileServerDateAndTime(ConnectionHandle connection, std::array<uint8_t, 7>& clock) {
   Client client;
+  LiveState state;
   Connection* c = nullptr;
   const Server* server = nullptr;
-  if (uint16_t code = ServerOfConnection(connection, client, c, server)) return code;
+  if (uint16_t code = ServerOfConnection(connection, client, state, c, server)) return code;
   dos::Date date;
   dos::Time time;
   dos::GetDate(date);
@@ -59,9 +62,10 @@ uint16_t GetFileServerDateAndTime(ConnectionHandle connection, std::array<uint8_
 
 uint16_t CheckConsolePrivileges(ConnectionHandle connection) {
   Client client;
+  LiveState state;
   Connection* c = nullptr;
   const Server* server = nullptr;
-  if (uint16_t code = ServerOfConnection(connection, client, c, server)) return code;
+  if (uint16_t code = ServerOfConnection(connection, client, state, c, server)) return code;
   if (c->user.empty()) return kNotLoggedIn;
   if (IsSupervisor(*c)) return kSuccess;
   const std::vector<std::string>& operators = server->consoleOperators;
@@ -71,9 +75,10 @@ uint16_t CheckConsolePrivileges(ConnectionHandle connection) {
 uint16_t GetFileServerLoginStatus(ConnectionHandle connection, bool& enabled) {
   if (uint16_t code = CheckConsolePrivileges(connection)) return code;
   Client client;
+  LiveState state;
   Connection* c = nullptr;
   const Server* server = nullptr;
-  if (uint16_t code = ServerOfConnection(connection, client, c, server)) return code;
+  if (uint16_t code = ServerOfConnection(connection, client, state, c, server)) return code;
   enabled = server->loginsEnabled;
   return kSuccess;
 }
