@@ -16,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (o.kind == zdos::net::ObjectKind::kUser) (void)d->GroupsOf(o);
       if (o.kind == zdos::net::ObjectKind::kGroup) (void)d->MembersOf(o);
       if (d->ObjectById(o.server, o.id) != &o) __builtin_trap();
+      if (o.kind != zdos::net::ObjectKind::kFileServer && d->FindObject(o.server, o.kind, o.name) != &o)
+        __builtin_trap();
+      (void)d->Value(o, "full_name");
     }
   }
   if (auto d = zdos::net::Description::Index(text, "/net", error)) {
@@ -25,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           if (const auto* o = d->FindObject(s.name, kind, name)) {
             (void)d->GroupsOf(*o);
             (void)d->MembersOf(*o);
+            (void)d->Value(*o, "login_addresses");
           }
     for (const auto& o : d->Objects()) (void)d->ObjectById(o.server, o.id);
   }
