@@ -43,7 +43,7 @@ inline constexpr uint16_t kNoSuchSegment = 0x89EC;
 inline constexpr uint16_t kBadPassword = 0x89DE;  // login or password check: wrong (or no) password
 inline constexpr uint16_t kNotLoggedIn = 0x897D;  // the connection is attached but nobody is logged in
 inline constexpr uint16_t kNoSuchConnectionNumber = 0x89FD;
-inline constexpr uint16_t kInvalidName = 0x89EF;  // empty, too long, or a character names cannot hold
+inline constexpr uint16_t kInvalidName = 0x89EF;              // empty, too long, or a character names cannot hold
 inline constexpr uint16_t kNoObjectReadPrivilege = 0x89F2;    // the login may not read that object's data
 inline constexpr uint16_t kNoPropertyReadPrivilege = 0x89F9;  // the login may not read that property
 inline constexpr uint16_t kNoConsoleRights = 0x89C6;          // the login is no console operator
@@ -119,11 +119,11 @@ struct FileServerInformation {
   uint16_t maxConnections = 0;
   uint16_t connectionsInUse = 0;
   uint16_t volumeCount = 0;
-  uint8_t sftLevel = 0;              // system fault tolerance
-  uint8_t ttsLevel = 0;              // transaction tracking
-  uint16_t peakConnections = 0;      // the most connections in use at once (here: those in use now)
-  uint8_t securityLevel = 1;         // the security restriction version
-  uint8_t internetBridge = 1;        // the internetwork bridge support version
+  uint8_t sftLevel = 0;          // system fault tolerance
+  uint8_t ttsLevel = 0;          // transaction tracking
+  uint16_t peakConnections = 0;  // the most connections in use at once (here: those in use now)
+  uint8_t securityLevel = 1;     // the security restriction version
+  uint8_t internetBridge = 1;    // the internetwork bridge support version
 };
 
 // What a server tells about itself (each text at most 79 characters).
@@ -252,10 +252,9 @@ uint16_t ReadPropertyValue(ConnectionHandle connection, std::string_view objectN
 // login count, 74-85 the last bad login's address (network 4, node 6, socket
 // 2); numbers high byte first.
 namespace loginControl {
-inline constexpr size_t kAccountExpires = 0, kDisabled = 3, kPasswordExpires = 4, kGraceLeft = 7,
-                        kPasswordInterval = 8, kGraceAllowed = 10, kMinPasswordLength = 11, kMaxConnections = 12,
-                        kTimeBitmap = 14, kLastLogin = 56, kMaxDiskBlocks = 64, kBadLogins = 68,
-                        kLastBadLoginAddress = 74;
+inline constexpr size_t kAccountExpires = 0, kDisabled = 3, kPasswordExpires = 4, kGraceLeft = 7, kPasswordInterval = 8,
+                        kGraceAllowed = 10, kMinPasswordLength = 11, kMaxConnections = 12, kTimeBitmap = 14,
+                        kLastLogin = 56, kMaxDiskBlocks = 64, kBadLogins = 68, kLastBadLoginAddress = 74;
 }
 // The object's trustee assignments on one volume of the connection's server,
 // one per call: `sequence` starts at FFFFh and moves on; the path is

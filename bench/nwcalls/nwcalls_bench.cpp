@@ -18,17 +18,14 @@
 #include <vector>
 
 #include "bench/network/big_network.h"
+#include "bench/support/program_starts.h"
 #include "platform/net/network.h"
+#include "platform/nwwin/nwcalls_ordinals.h"
 #include "platform/windows.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 template <typename F>
 double Millis(F f) {
@@ -43,14 +40,6 @@ void Check(bool ok, const std::string& what) {
     std::exit(1);
   }
 }
-
-using ConnectionHandleFn = uint16_t (*)(const char*, uint16_t, uint16_t*, uint16_t*, uint16_t);
-using ScanObjectFn = uint16_t (*)(uint16_t, const char*, uint16_t, uint32_t*, char*, uint16_t*, uint8_t*, uint8_t*,
-                                  uint8_t*, void*, void*, void*, void*);
-using ObjectIdFn = uint16_t (*)(uint16_t, const char*, uint16_t, uint32_t*);
-using ObjectNameFn = uint16_t (*)(uint16_t, uint32_t, char*, uint16_t*);
-using ReadPropertyFn = uint16_t (*)(uint16_t, const char*, uint16_t, const char*, uint8_t, uint8_t*, uint8_t*,
-                                    uint8_t*);
 
 }  // namespace
 
@@ -73,17 +62,18 @@ int main(int argc, char** argv) {
   }
   std::filesystem::create_directories(dir + "/ws/C/WINDOWS/SYSTEM");
   std::ofstream(dir + "/ws/workstation.ini") << "[drives]\nC=C\n[network]\ndirectory = ../net\nstation = WS1\n";
-  std::filesystem::create_symlink(std::string(ZAVEL_BIN_DIR) + "/nwcalls.dll", dir + "/ws/C/WINDOWS/SYSTEM/NWCALLS.DLL");
+  std::filesystem::create_symlink(std::string(ZAVEL_BIN_DIR) + "/nwcalls.dll",
+                                  dir + "/ws/C/WINDOWS/SYSTEM/NWCALLS.DLL");
   setenv("ZDOS_WORKSTATION", (dir + "/ws").c_str(), 1);
 
   win::HINSTANCE library = win::LoadLibrary("NWCALLS.DLL");
   Check(library >= 32, "LoadLibrary");
   auto get = [&](int ordinal) { return win::GetProcAddress(library, win::MAKEINTRESOURCE(ordinal)); };
-  auto connectionHandle = reinterpret_cast<ConnectionHandleFn>(get(212));
-  auto scan = reinterpret_cast<ScanObjectFn>(get(27));
-  auto objectId = reinterpret_cast<ObjectIdFn>(get(25));
-  auto objectName = reinterpret_cast<ObjectNameFn>(get(26));
-  auto readProperty = reinterpret_cast<ReadPropertyFn>(get(19));
+  auto connectionHandle = reinterpret_cast<nwcalls::GetConnectionHandle>(get(nwcalls::kGetConnectionHandle));
+  auto scan = reinterpret_cast<nwcalls::ScanObject>(get(nwcalls::kScanObject));
+  auto objectId = reinterpret_cast<nwcalls::GetObjectId>(get(nwcalls::kGetObjectId));
+  auto objectName = reinterpret_cast<nwcalls::GetObjectName>(get(nwcalls::kGetObjectName));
+  auto readProperty = reinterpret_cast<nwcalls::ReadPropertyValue>(get(nwcalls::kReadPropertyValue));
 
   // Every user through the library, as the server agent collects them.
   size_t memberships = 0;
@@ -134,7 +124,7 @@ int main(int argc, char** argv) {
     description_ms.push_back(Millis(fromDescription));
   }
   Check(memberships == described, "the same memberships both ways");
-  double lib = Median(library_ms), desc = Median(description_ms);
+  double lib = bench::Median(library_ms), desc = bench::Median(description_ms);
   std::printf("users: %d, groups: %d, memberships: %zu, rounds: %d\n", users, std::max(1, users / 10), memberships,
               rounds);
   std::printf("through NWCALLS: median %.0f ms (%.1f us a user)\n", lib, 1000 * lib / users);

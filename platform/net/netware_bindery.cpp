@@ -104,11 +104,29 @@ bool MayReadPrivate(const Connection& c, const Object& o) {
   return !c.user.empty() && (IsSupervisor(c) || (o.kind == ObjectKind::kUser && c.user == o.name));
 }
 
+// A question about an object's private data on the connection's server: the
+// login must be the object itself or SUPERVISOR.
+struct PrivateQuestion {
+  Client client;
+  LiveState state;
+  Connection* connection = nullptr;  // into `state`
+  const Server* server = nullptr;
+  const Object* object = nullptr;
+
+  uint16_t Ask(ConnectionHandle handle, ObjectId id) {
+    if (uint16_t code = Open(handle, client, state, connection)) return code;
+    if (connection->user.empty()) return kNotLoggedIn;
+    server = client.Net().FindServer(connection->server);
+    object = client.Net().ObjectById(connection->server, id);
+    if (!server || !object || object->kind == ObjectKind::kFileServer) return kNoSuchObject;
+    return MayReadPrivate(*connection, *object) ? kSuccess : kNoObjectReadPrivilege;
+  }
+};
+
 }  // namespace
 
 uint16_t ReadPropertyValue(ConnectionHandle connection, std::string_view objectName, uint16_t objectType,
-                           std::string_view property, uint8_t segment, SetSegment& value, bool& more,
-                           uint8_t* flags) {
+                           std::string_view property, uint8_t segment, SetSegment& value, bool& more, uint8_t* flags) {
   Client client;
   LiveState state;
   Connection* c = nullptr;
@@ -178,16 +196,10 @@ uint16_t ReadPropertyValue(ConnectionHandle connection, std::string_view objectN
 
 uint16_t ScanObjectTrusteePaths(ConnectionHandle connection, ObjectId id, uint16_t volumeNumber, uint16_t& sequence,
                                 uint16_t& rights, std::string& path) {
-  Client client;
-  LiveState state;
-  Connection* c = nullptr;
-  if (uint16_t code = Open(connection, client, state, c)) return code;
-  if (c->user.empty()) return kNotLoggedIn;
-  const Description& net = client.Net();
-  const Server* server = net.FindServer(c->server);
-  const Object* o = net.ObjectById(c->server, id);
-  if (!server || !o || o->kind == ObjectKind::kFileServer) return kNoSuchObject;
-  if (!MayReadPrivate(*c, *o)) return kNoObjectReadPrivilege;
+  PrivateQuestion q;
+  if (uint16_t code = q.Ask(connection, id)) return code;
+  const Server* server = q.server;
+  const Object* o = q.object;
   if (volumeNumber >= server->volumes.size()) return kInvalidPath;
   const zdos::net::Volume& volume = server->volumes[volumeNumber];
   // The object's assignments in the order of their directories.
@@ -207,18 +219,13 @@ uint16_t ScanObjectTrusteePaths(ConnectionHandle connection, ObjectId id, uint16
 
 uint16_t GetObjectDiskRestrictions(ConnectionHandle connection, ObjectId id, uint16_t firstVolume,
                                    uint16_t& restrictedVolumes, uint32_t& limitBlocks) {
-  Client client;
-  LiveState state;
-  Connection* c = nullptr;
-  if (uint16_t code = Open(connection, client, state, c)) return code;
-  if (c->user.empty()) return kNotLoggedIn;
-  const Description& net = client.Net();
-  const Server* server = net.FindServer(c->server);
-  const Object* o = net.ObjectById(c->server, id);
-  if (!server || !o || o->kind == ObjectKind::kFileServer) return kNoSuchObject;
-  if (!MayReadPrivate(*c, *o)) return kNoObjectReadPrivilege;
-  limitBlocks = o->kind == ObjectKind::kUser ? NumberKey(net, *o, "max_disk_blocks", kNoDiskLimit, kNoDiskLimit)
-                                             : kNoDiskLimit;
+  PrivateQuestion q;
+  if (uint16_t code = q.Ask(connection, id)) return code;
+  const Description& net = q.client.Net();
+  const Server* server = q.server;
+  const Object* o = q.object;
+  limitBlocks =
+      o->kind == ObjectKind::kUser ? NumberKey(net, *o, "max_disk_blocks", kNoDiskLimit, kNoDiskLimit) : kNoDiskLimit;
   // One limit for every volume of the server.
   size_t volumes = server->volumes.size() > firstVolume ? server->volumes.size() - firstVolume : 0;
   restrictedVolumes = limitBlocks == kNoDiskLimit ? 0 : uint16_t(volumes);

@@ -37,8 +37,8 @@ uint16_t GetFileServerDescription(ConnectionHandle connection, FileServerDescrip
   auto cut = [](const std::string& text) { return text.substr(0, kMaxDescriptionText); };
   description.company = cut(server->company);
   // Without a text of its own: the version, "v3.12".
-  std::string version = "v" + std::to_string(server->major) + "." + (server->minor < 10 ? "0" : "") +
-                        std::to_string(server->minor);
+  std::string version =
+      "v" + std::to_string(server->major) + "." + (server->minor < 10 ? "0" : "") + std::to_string(server->minor);
   description.revision = cut(server->revisionText.empty() ? version : server->revisionText);
   description.revisionDate = cut(server->revisionDate);
   description.copyright = cut(server->copyright);
@@ -55,7 +55,7 @@ uint16_t GetFileServerDateAndTime(ConnectionHandle connection, std::array<uint8_
   dos::Time time;
   dos::GetDate(date);
   dos::GetTime(time);
-  clock = {uint8_t(date.year - 1900), uint8_t(date.month), uint8_t(date.day), uint8_t(time.hour),
+  clock = {uint8_t(date.year - 1900), uint8_t(date.month),  uint8_t(date.day),      uint8_t(time.hour),
            uint8_t(time.minute),      uint8_t(time.second), uint8_t(date.dayOfWeek)};
   return kSuccess;
 }

@@ -33,8 +33,7 @@ uint16_t ChangeState(const Client& client, const std::function<int(zdos::net::Li
 uint16_t Find(const Client& client, zdos::net::LiveState& state, ConnectionHandle handle,
               zdos::net::Connection*& connection);
 // The client, the state and the connection under `handle` at once.
-uint16_t Open(ConnectionHandle handle, Client& client, zdos::net::LiveState& state,
-              zdos::net::Connection*& connection);
+uint16_t Open(ConnectionHandle handle, Client& client, zdos::net::LiveState& state, zdos::net::Connection*& connection);
 
 std::optional<zdos::net::ObjectKind> KindOfType(uint16_t type);
 uint16_t TypeOfKind(zdos::net::ObjectKind kind);

@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "platform/netware.h"
+#include "platform/nwwin/nwcalls_ordinals.h"
 #include "platform/win_program.h"
 
 namespace {
@@ -67,10 +69,9 @@ extern "C" uint16_t NwGetConnectionHandle(const char* server, uint16_t /*reserve
   return code;
 }
 
-extern "C" uint16_t NwScanObject(uint16_t connection, const char* pattern, uint16_t type, uint32_t* lastId,
-                                 char* name, uint16_t* objectType, uint8_t* hasProperties, uint8_t* flags,
-                                 uint8_t* security, void* /*reserved*/, void* /*reserved*/, void* /*reserved*/,
-                                 void* /*reserved*/) {
+extern "C" uint16_t NwScanObject(uint16_t connection, const char* pattern, uint16_t type, uint32_t* lastId, char* name,
+                                 uint16_t* objectType, uint8_t* hasProperties, uint8_t* flags, uint8_t* security,
+                                 void* /*reserved*/, void* /*reserved*/, void* /*reserved*/, void* /*reserved*/) {
   nw::ObjectId last = lastId ? NumberId(*lastId) : nw::kScanStart;
   std::string found;
   uint16_t foundType = 0;
@@ -104,9 +105,8 @@ extern "C" uint16_t NwGetObjectName(uint16_t connection, uint32_t id, char* name
 
 // The property's flags are written before the more-segments byte, so that a
 // caller who gives both the same byte reads whether more segments follow.
-extern "C" uint16_t NwReadPropertyValue(uint16_t connection, const char* object, uint16_t type,
-                                        const char* property, uint8_t segment, uint8_t* data, uint8_t* more,
-                                        uint8_t* flags) {
+extern "C" uint16_t NwReadPropertyValue(uint16_t connection, const char* object, uint16_t type, const char* property,
+                                        uint8_t segment, uint8_t* data, uint8_t* more, uint8_t* flags) {
   nw::SetSegment value;
   bool further = false;
   uint8_t kind = 0;
@@ -137,8 +137,8 @@ extern "C" uint16_t NwScanObjectTrusteePaths(uint16_t connection, uint32_t id, u
   return code;
 }
 
-extern "C" uint16_t NwGetFileServerDescription(uint16_t connection, char* company, char* revision,
-                                               char* revisionDate, char* copyright) {
+extern "C" uint16_t NwGetFileServerDescription(uint16_t connection, char* company, char* revision, char* revisionDate,
+                                               char* copyright) {
   nw::FileServerDescription d;
   uint16_t code = nw::GetFileServerDescription(connection, d);
   if (code != nw::kSuccess) return code;
@@ -157,10 +157,10 @@ extern "C" uint16_t NwGetFileServerDateAndTime(uint16_t connection, uint8_t* clo
 }
 
 extern "C" uint16_t NwGetFileServerInformation(uint16_t connection, char* serverName, uint8_t* major, uint8_t* minor,
-                                               uint8_t* revision, uint16_t* maxConnections,
-                                               uint16_t* connectionsInUse, uint16_t* maxVolumes, uint8_t* sftLevel,
-                                               uint8_t* ttsLevel, uint16_t* peakConnections,
-                                               uint8_t* securityVersion, uint8_t* internetBridge) {
+                                               uint8_t* revision, uint16_t* maxConnections, uint16_t* connectionsInUse,
+                                               uint16_t* maxVolumes, uint8_t* sftLevel, uint8_t* ttsLevel,
+                                               uint16_t* peakConnections, uint8_t* securityVersion,
+                                               uint8_t* internetBridge) {
   nw::FileServerInformation info;
   uint16_t code = nw::NWGetFileServerInformation(connection, info);
   if (code != nw::kSuccess) return code;
@@ -245,31 +245,40 @@ extern "C" uint16_t NwGetFileServerLoginStatus(uint16_t connection, uint8_t* ena
   return code;
 }
 
-template <typename F>
-win::FARPROC Entry(F* f) {
-  return reinterpret_cast<win::FARPROC>(f);
+// An export: its ordinal, stored name and function, checked against the type
+// programs import it as.
+template <typename Imported, typename F>
+win::ExportEntry Entry(nwcalls::Ordinal ordinal, const char* name, F* f) {
+  static_assert(std::is_same_v<F*, Imported>, "the export's type is not the imported one");
+  return {uint16_t(ordinal), name, reinterpret_cast<win::FARPROC>(f)};
 }
 
+using namespace nwcalls;
 const win::ExportEntry kExports[] = {
-    {9, "NWGETDEFAULTCONNECTIONID", Entry(&NwGetDefaultConnectionId)},
-    {15, "NWGETPRIMARYCONNECTIONID", Entry(&NwGetPrimaryConnectionId)},
-    {19, "NWREADPROPERTYVALUE", Entry(&NwReadPropertyValue)},
-    {25, "NWGETOBJECTID", Entry(&NwGetObjectId)},
-    {26, "NWGETOBJECTNAME", Entry(&NwGetObjectName)},
-    {27, "NWSCANOBJECT", Entry(&NwScanObject)},
-    {38, "NWSCANOBJECTTRUSTEEPATHS", Entry(&NwScanObjectTrusteePaths)},
-    {74, "NWGETFILESERVERDESCRIPTION", Entry(&NwGetFileServerDescription)},
-    {110, "NWGETVOLUMENAME", Entry(&NwGetVolumeName)},
-    {116, "NWGETFILESERVERDATEANDTIME", Entry(&NwGetFileServerDateAndTime)},
-    {120, "NWGETFILESERVERINFORMATION", Entry(&NwGetFileServerInformation)},
-    {144, "NWWORDSWAP", Entry(&NwWordSwap)},
-    {145, "NWLONGSWAP", Entry(&NwLongSwap)},
-    {212, "NWGETCONNECTIONHANDLE", Entry(&NwGetConnectionHandle)},
-    {248, "NWGETFILESERVERTYPE", Entry(&NwGetFileServerType)},
-    {332, "NWCHECKCONSOLEPRIVILEGES", Entry(&NwCheckConsolePrivileges)},
-    {344, "NWGETOBJECTDISKRESTRICTIONS", Entry(&NwGetObjectDiskRestrictions)},
-    {347, "NWGETFILESERVERLOGINSTATUS", Entry(&NwGetFileServerLoginStatus)},
-    {348, "NWGETFILESERVERINFOBLOCK", Entry(&NwGetFileServerInfoBlock)},
+    Entry<GetDefaultConnectionId>(kGetDefaultConnectionId, "NWGETDEFAULTCONNECTIONID", &NwGetDefaultConnectionId),
+    Entry<GetDefaultConnectionId>(kGetPrimaryConnectionId, "NWGETPRIMARYCONNECTIONID", &NwGetPrimaryConnectionId),
+    Entry<ReadPropertyValue>(kReadPropertyValue, "NWREADPROPERTYVALUE", &NwReadPropertyValue),
+    Entry<GetObjectId>(kGetObjectId, "NWGETOBJECTID", &NwGetObjectId),
+    Entry<GetObjectName>(kGetObjectName, "NWGETOBJECTNAME", &NwGetObjectName),
+    Entry<ScanObject>(kScanObject, "NWSCANOBJECT", &NwScanObject),
+    Entry<ScanObjectTrusteePaths>(kScanObjectTrusteePaths, "NWSCANOBJECTTRUSTEEPATHS", &NwScanObjectTrusteePaths),
+    Entry<GetFileServerDescription>(kGetFileServerDescription, "NWGETFILESERVERDESCRIPTION",
+                                    &NwGetFileServerDescription),
+    Entry<GetVolumeName>(kGetVolumeName, "NWGETVOLUMENAME", &NwGetVolumeName),
+    Entry<GetFileServerDateAndTime>(kGetFileServerDateAndTime, "NWGETFILESERVERDATEANDTIME",
+                                    &NwGetFileServerDateAndTime),
+    Entry<GetFileServerInformation>(kGetFileServerInformation, "NWGETFILESERVERINFORMATION",
+                                    &NwGetFileServerInformation),
+    Entry<WordSwap>(kWordSwap, "NWWORDSWAP", &NwWordSwap),
+    Entry<LongSwap>(kLongSwap, "NWLONGSWAP", &NwLongSwap),
+    Entry<GetConnectionHandle>(kGetConnectionHandle, "NWGETCONNECTIONHANDLE", &NwGetConnectionHandle),
+    Entry<GetFileServerType>(kGetFileServerType, "NWGETFILESERVERTYPE", &NwGetFileServerType),
+    Entry<CheckConsolePrivileges>(kCheckConsolePrivileges, "NWCHECKCONSOLEPRIVILEGES", &NwCheckConsolePrivileges),
+    Entry<GetObjectDiskRestrictions>(kGetObjectDiskRestrictions, "NWGETOBJECTDISKRESTRICTIONS",
+                                     &NwGetObjectDiskRestrictions),
+    Entry<GetFileServerLoginStatus>(kGetFileServerLoginStatus, "NWGETFILESERVERLOGINSTATUS",
+                                    &NwGetFileServerLoginStatus),
+    Entry<GetFileServerInfoBlock>(kGetFileServerInfoBlock, "NWGETFILESERVERINFOBLOCK", &NwGetFileServerInfoBlock),
 };
 
 // The library needs no start and loads on every station: on one that runs

@@ -11,6 +11,7 @@
 
 #include "platform/dos.h"
 #include "platform/netware.h"
+#include "platform/nwwin/nwcalls_ordinals.h"
 #include "platform/testing/network_fixture.h"
 #include "platform/testing/workstation_fixture.h"
 #include "platform/windows.h"
@@ -75,29 +76,7 @@ node = 02608C000002
 client = none
 )";
 
-// The calls, as a program imports them.
-using Handle = uint16_t (*)(uint16_t*);
-using ConnectionHandleFn = uint16_t (*)(const char*, uint16_t, uint16_t*, uint16_t*, uint16_t);
-using ScanObjectFn = uint16_t (*)(uint16_t, const char*, uint16_t, uint32_t*, char*, uint16_t*, uint8_t*, uint8_t*,
-                                  uint8_t*, void*, void*, void*, void*);
-using ObjectIdFn = uint16_t (*)(uint16_t, const char*, uint16_t, uint32_t*);
-using ObjectNameFn = uint16_t (*)(uint16_t, uint32_t, char*, uint16_t*);
-using ReadPropertyFn = uint16_t (*)(uint16_t, const char*, uint16_t, const char*, uint8_t, uint8_t*, uint8_t*,
-                                    uint8_t*);
-using VolumeNameFn = uint16_t (*)(uint16_t, uint16_t, char*);
-using TrusteePathsFn = uint16_t (*)(uint16_t, uint32_t, uint16_t, uint16_t*, uint16_t*, char*);
-using DescriptionFn = uint16_t (*)(uint16_t, char*, char*, char*, char*);
-using ClockFn = uint16_t (*)(uint16_t, uint8_t*);
-using InformationFn = uint16_t (*)(uint16_t, char*, uint8_t*, uint8_t*, uint8_t*, uint16_t*, uint16_t*, uint16_t*,
-                                   uint8_t*, uint8_t*, uint16_t*, uint8_t*, uint8_t*);
-using WordSwapFn = uint16_t (*)(uint16_t);
-using LongSwapFn = uint32_t (*)(uint32_t);
-using ServerTypeFn = uint16_t (*)(uint16_t, uint16_t, int16_t*);
-using ConnectionFn = uint16_t (*)(uint16_t);
-using DiskRestrictionFn = uint16_t (*)(uint16_t, uint32_t, uint16_t*, uint32_t, uint8_t*);
-using LoginStatusFn = uint16_t (*)(uint16_t, uint8_t*);
-using BlockFn = uint16_t (*)(uint16_t, uint8_t*);
-
+using namespace nwcalls;
 constexpr uint16_t kUser = 0x0100, kGroup = 0x0200, kFileServer = 0x0400, kAny = 0xFFFF;
 
 class Nwcalls : public ::testing::Test {
@@ -138,12 +117,12 @@ class Nwcalls : public ::testing::Test {
   }
   static uint16_t Connection(const char* server) {
     uint16_t handle = 0;
-    EXPECT_EQ(Call<ConnectionHandleFn>(212)(server, 0, &handle, nullptr, 0), 0) << server;
+    EXPECT_EQ(Call<GetConnectionHandle>(212)(server, 0, &handle, nullptr, 0), 0) << server;
     return handle;
   }
   uint32_t IdOf(const char* name, uint16_t type) {
     uint32_t id = 0;
-    EXPECT_EQ(Call<ObjectIdFn>(25)(fs1_, name, type, &id), 0) << name;
+    EXPECT_EQ(Call<GetObjectId>(25)(fs1_, name, type, &id), 0) << name;
     return id;
   }
   // Every object a scan finds, in order.
@@ -152,8 +131,8 @@ class Nwcalls : public ::testing::Test {
     uint32_t last = 0xFFFFFFFF;
     char name[48];
     uint16_t found = 0;
-    while (Call<ScanObjectFn>(27)(connection, pattern, type, &last, name, &found, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr) == 0)
+    while (Call<ScanObject>(27)(connection, pattern, type, &last, name, &found, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr, nullptr) == 0)
       names.push_back(name + std::string(found == kFileServer ? "(server)" : ""));
     return names;
   }
@@ -177,8 +156,8 @@ TEST_F(Nwcalls, ExportsEveryOrdinalAndItsName) {
 
 TEST_F(Nwcalls, ConnectionsAreTheStationsOwn) {
   uint16_t byDefault = 0, primary = 0;
-  ASSERT_EQ(Call<Handle>(9)(&byDefault), 0);
-  ASSERT_EQ(Call<Handle>(15)(&primary), 0);
+  ASSERT_EQ(Call<GetDefaultConnectionId>(9)(&byDefault), 0);
+  ASSERT_EQ(Call<GetDefaultConnectionId>(15)(&primary), 0);
   EXPECT_EQ(byDefault, fs1_);
   EXPECT_EQ(primary, fs1_);
   nw::ConnectionHandle dos = 0;
@@ -188,7 +167,7 @@ TEST_F(Nwcalls, ConnectionsAreTheStationsOwn) {
   // question, and the handle is left alone.
   for (const char* server : {"FS2", "NOSUCH"}) {
     uint16_t handle = 77;
-    EXPECT_EQ(Call<ConnectionHandleFn>(212)(server, 0, &handle, nullptr, 0), nw::kNoConnectionToServer) << server;
+    EXPECT_EQ(Call<GetConnectionHandle>(212)(server, 0, &handle, nullptr, 0), nw::kNoConnectionToServer) << server;
     EXPECT_EQ(handle, 77);
   }
   EXPECT_NE(net_->State().find("FS1"), std::string::npos);
@@ -199,48 +178,47 @@ TEST_F(Nwcalls, ScansTheBinderyInIdOrder) {
   EXPECT_EQ(Scan(fs1_, "*", kFileServer), (std::vector<std::string>{"FS1(server)", "FS2(server)", "FS4(server)"}));
   EXPECT_EQ(Scan(fs1_, "*", kUser), (std::vector<std::string>{"SUPERVISOR", "JOHN", "ANNE"}));
   EXPECT_EQ(Scan(fs1_, "?N*", kAny), (std::vector<std::string>{"ANNE"}));
-  EXPECT_EQ(Scan(fs1_, "*", kAny),
-            (std::vector<std::string>{"FS1(server)", "FS2(server)", "FS4(server)", "SUPERVISOR", "JOHN", "ANNE",
-                                      "STAFF", "EVERYONE"}));
+  EXPECT_EQ(Scan(fs1_, "*", kAny), (std::vector<std::string>{"FS1(server)", "FS2(server)", "FS4(server)", "SUPERVISOR",
+                                                             "JOHN", "ANNE", "STAFF", "EVERYONE"}));
   EXPECT_EQ(Scan(fs4_, "*", kUser), (std::vector<std::string>{"ADMIN"}));
   // The agent's probe: any object, no outputs at all.
-  EXPECT_EQ(Call<ScanObjectFn>(27)(fs1_, "*", kAny, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, nullptr, nullptr),
+  EXPECT_EQ(Call<ScanObject>(27)(fs1_, "*", kAny, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr),
             0);
   uint32_t last = 0xFFFFFFFF;
   char name[48];
-  EXPECT_EQ(Call<ScanObjectFn>(27)(fs1_, "NOBODY", kUser, &last, name, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, nullptr, nullptr),
+  EXPECT_EQ(Call<ScanObject>(27)(fs1_, "NOBODY", kUser, &last, name, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr),
             nw::kNoSuchEntry);
 }
 
 TEST_F(Nwcalls, ObjectIdsAreHighLowAndPassOnAsReadFromProperties) {
   uint32_t john = IdOf("JOHN", kUser);
-  auto longSwap = Call<LongSwapFn>(145);
+  auto longSwap = Call<LongSwap>(145);
   nw::ObjectId number = 0;
   ASSERT_EQ(nw::GetObjectId(fs1_, "JOHN", nw::kTypeUser, number), nw::kSuccess);
   EXPECT_EQ(longSwap(john), number);
-  EXPECT_EQ(Call<WordSwapFn>(144)(0x0102), 0x0201);
+  EXPECT_EQ(Call<WordSwap>(144)(0x0102), 0x0201);
 
   char name[48];
   uint16_t type = 0;
-  ASSERT_EQ(Call<ObjectNameFn>(26)(fs1_, john, name, &type), 0);
+  ASSERT_EQ(Call<GetObjectName>(26)(fs1_, john, name, &type), 0);
   EXPECT_STREQ(name, "JOHN");
   EXPECT_EQ(type, kUser);
   // A group's ID taken from GROUPS_I'M_IN's bytes names the group.
   uint8_t segment[128], more = 0, flags = 0;
-  ASSERT_EQ(Call<ReadPropertyFn>(19)(fs1_, "JOHN", kUser, "GROUPS_I'M_IN", 1, segment, &more, &flags), 0);
+  ASSERT_EQ(Call<ReadPropertyValue>(19)(fs1_, "JOHN", kUser, "GROUPS_I'M_IN", 1, segment, &more, &flags), 0);
   EXPECT_EQ(flags, nw::kPropertySet);
   uint32_t staff = 0;
   std::memcpy(&staff, segment, 4);
-  ASSERT_EQ(Call<ObjectNameFn>(26)(fs1_, staff, name, nullptr), 0);
+  ASSERT_EQ(Call<GetObjectName>(26)(fs1_, staff, name, nullptr), 0);
   EXPECT_STREQ(name, "STAFF");
   EXPECT_EQ(staff, IdOf("STAFF", kGroup));
-  EXPECT_EQ(Call<ObjectNameFn>(26)(fs1_, 0x12345678, name, nullptr), nw::kNoSuchObject);
+  EXPECT_EQ(Call<GetObjectName>(26)(fs1_, 0x12345678, name, nullptr), nw::kNoSuchObject);
 }
 
 TEST_F(Nwcalls, PropertySegments) {
-  auto read = Call<ReadPropertyFn>(19);
+  auto read = Call<ReadPropertyValue>(19);
   uint8_t s[128], more = 0xAA;
   // The agent's form: more-segments and flags in one byte, which then tells
   // whether more follow.
@@ -252,8 +230,8 @@ TEST_F(Nwcalls, PropertySegments) {
   EXPECT_EQ(more, 0);
   auto word = [&](int at) { return uint16_t(s[at] << 8 | s[at + 1]); };
   EXPECT_EQ((std::vector<int>{s[0], s[1], s[2]}), (std::vector<int>{127, 3, 31}));  // 2027-03-31
-  EXPECT_NE(s[3], 0);                                                                // disabled
-  EXPECT_EQ(s[7], 2);                                                                // grace logins left
+  EXPECT_NE(s[3], 0);                                                               // disabled
+  EXPECT_EQ(s[7], 2);                                                               // grace logins left
   EXPECT_EQ(word(8), 40);
   EXPECT_EQ(s[10], 6);
   EXPECT_EQ(s[11], 5);
@@ -262,7 +240,7 @@ TEST_F(Nwcalls, PropertySegments) {
             (std::vector<int>{96, 3, 1, 9, 30, 0}));  // the login on WS2
   uint32_t blocks = 0;
   std::memcpy(&blocks, s + 64, 4);
-  EXPECT_EQ(Call<LongSwapFn>(145)(blocks), 1000u);
+  EXPECT_EQ(Call<LongSwap>(145)(blocks), 1000u);
   EXPECT_EQ(word(68), 3);
   const uint8_t badAddress[] = {0x00, 0x00, 0xC0, 0xA8, 0x02, 0x60, 0x8C, 0x00, 0x00, 0x0F};
   EXPECT_EQ(std::memcmp(s + 74, badAddress, 10), 0);
@@ -297,14 +275,14 @@ TEST_F(Nwcalls, PropertySegments) {
 TEST_F(Nwcalls, VolumesAndTrusteePaths) {
   char name[17];
   std::vector<std::string> volumes;
-  for (uint16_t v = 0; Call<VolumeNameFn>(110)(fs1_, v, name) == 0; ++v) volumes.push_back(name);
+  for (uint16_t v = 0; Call<GetVolumeName>(110)(fs1_, v, name) == 0; ++v) volumes.push_back(name);
   EXPECT_EQ(volumes, (std::vector<std::string>{"SYS", "DATA"}));
 
   auto paths = [&](const char* user, uint16_t volume) {
     std::vector<std::string> found;
     uint16_t sequence = 0xFFFF, rights = 0;
     char path[256];
-    while (Call<TrusteePathsFn>(38)(fs1_, IdOf(user, kUser), volume, &sequence, &rights, path) == 0)
+    while (Call<ScanObjectTrusteePaths>(38)(fs1_, IdOf(user, kUser), volume, &sequence, &rights, path) == 0)
       found.push_back(std::string(path) + " " + std::to_string(rights));
     return found;
   };
@@ -315,14 +293,14 @@ TEST_F(Nwcalls, VolumesAndTrusteePaths) {
 
 TEST_F(Nwcalls, ServerInformation) {
   char company[80], revision[80], date[24], copyright[80];
-  ASSERT_EQ(Call<DescriptionFn>(74)(fs1_, company, revision, date, copyright), 0);
+  ASSERT_EQ(Call<GetFileServerDescription>(74)(fs1_, company, revision, date, copyright), 0);
   EXPECT_STREQ(company, "Example Networks Inc.");
   EXPECT_STREQ(revision, "NetWare v3.12 (250 user)");
   EXPECT_STREQ(date, "8/9/1993");
   EXPECT_STREQ(copyright, "(C) Copyright 1993 Example Networks Inc.");
 
   uint8_t clock[7];
-  ASSERT_EQ(Call<ClockFn>(116)(fs1_, clock), 0);
+  ASSERT_EQ(Call<GetFileServerDateAndTime>(116)(fs1_, clock), 0);
   dos::Date today;
   dos::GetDate(today);
   EXPECT_EQ(clock[0] + 1900, today.year);
@@ -330,8 +308,8 @@ TEST_F(Nwcalls, ServerInformation) {
 
   uint8_t security = 0, bridge = 0, sft = 0;
   uint16_t maxConnections = 0, inUse = 0;
-  ASSERT_EQ(Call<InformationFn>(120)(fs1_, nullptr, nullptr, nullptr, nullptr, &maxConnections, &inUse, nullptr, &sft,
-                                     nullptr, nullptr, &security, &bridge),
+  ASSERT_EQ(Call<GetFileServerInformation>(120)(fs1_, nullptr, nullptr, nullptr, nullptr, &maxConnections, &inUse,
+                                                nullptr, &sft, nullptr, nullptr, &security, &bridge),
             0);
   EXPECT_EQ(maxConnections, 250);
   EXPECT_EQ(inUse, 2);  // WS1 and WS2
@@ -340,7 +318,7 @@ TEST_F(Nwcalls, ServerInformation) {
   EXPECT_EQ(bridge, 1);
 
   uint8_t block[128];
-  ASSERT_EQ(Call<BlockFn>(348)(fs1_, block), 0);
+  ASSERT_EQ(Call<GetFileServerInfoBlock>(348)(fs1_, block), 0);
   uint16_t at50 = 0, at52 = 0, at54 = 0, at59 = 0;
   std::memcpy(&at50, block + 50, 2), std::memcpy(&at52, block + 52, 2);
   std::memcpy(&at54, block + 54, 2), std::memcpy(&at59, block + 59, 2);
@@ -348,23 +326,23 @@ TEST_F(Nwcalls, ServerInformation) {
   EXPECT_EQ((std::vector<int>{at50, at52, at54, block[57], block[58], at59}), (std::vector<int>{250, 2, 2, 2, 1, 2}));
 
   int16_t index = 9;
-  ASSERT_EQ(Call<ServerTypeFn>(248)(fs1_, 1, &index), 0);
+  ASSERT_EQ(Call<GetFileServerType>(248)(fs1_, 1, &index), 0);
   EXPECT_EQ(index, 2);  // 3.1x
-  ASSERT_EQ(Call<ServerTypeFn>(248)(fs4_, 1, &index), 0);
+  ASSERT_EQ(Call<GetFileServerType>(248)(fs4_, 1, &index), 0);
   EXPECT_EQ(index, 4);
-  EXPECT_EQ(Call<ServerTypeFn>(248)(fs1_, 2, &index), nw::kInvalidParameter);
+  EXPECT_EQ(Call<GetFileServerType>(248)(fs1_, 2, &index), nw::kInvalidParameter);
 
-  EXPECT_EQ(Call<ConnectionFn>(332)(fs1_), 0);
+  EXPECT_EQ(Call<CheckConsolePrivileges>(332)(fs1_), 0);
   uint8_t enabled = 0;
-  ASSERT_EQ(Call<LoginStatusFn>(347)(fs1_, &enabled), 0);
+  ASSERT_EQ(Call<GetFileServerLoginStatus>(347)(fs1_, &enabled), 0);
   EXPECT_EQ(enabled, 1);
 
   uint16_t restricted = 9;
   uint8_t unlimited = 9;
-  ASSERT_EQ(Call<DiskRestrictionFn>(344)(fs1_, IdOf("JOHN", kUser), &restricted, 0, &unlimited), 0);
+  ASSERT_EQ(Call<GetObjectDiskRestrictions>(344)(fs1_, IdOf("JOHN", kUser), &restricted, 0, &unlimited), 0);
   EXPECT_EQ(restricted, 2);
   EXPECT_EQ(unlimited, 0);
-  ASSERT_EQ(Call<DiskRestrictionFn>(344)(fs1_, IdOf("ANNE", kUser), &restricted, 0, &unlimited), 0);
+  ASSERT_EQ(Call<GetObjectDiskRestrictions>(344)(fs1_, IdOf("ANNE", kUser), &restricted, 0, &unlimited), 0);
   EXPECT_EQ(restricted, 0);
   EXPECT_NE(unlimited, 0);
 }
@@ -376,24 +354,24 @@ TEST_F(Nwcalls, InsufficientRights) {
   uint16_t sequence = 0xFFFF, rights = 0, count = 0;
   char path[256];
   // What only the object itself or SUPERVISOR reads.
-  EXPECT_EQ(Call<ReadPropertyFn>(19)(fs1_, "ANNE", kUser, "LOGIN_CONTROL", 1, s, &more, nullptr),
+  EXPECT_EQ(Call<ReadPropertyValue>(19)(fs1_, "ANNE", kUser, "LOGIN_CONTROL", 1, s, &more, nullptr),
             nw::kNoPropertyReadPrivilege);
-  EXPECT_EQ(Call<ReadPropertyFn>(19)(fs1_, "JOHN", kUser, "LOGIN_CONTROL", 1, s, &more, nullptr), 0);
-  EXPECT_EQ(Call<ReadPropertyFn>(19)(fs1_, "STAFF", kGroup, "OBJ_SUPERVISORS", 1, s, &more, nullptr),
+  EXPECT_EQ(Call<ReadPropertyValue>(19)(fs1_, "JOHN", kUser, "LOGIN_CONTROL", 1, s, &more, nullptr), 0);
+  EXPECT_EQ(Call<ReadPropertyValue>(19)(fs1_, "STAFF", kGroup, "OBJ_SUPERVISORS", 1, s, &more, nullptr),
             nw::kNoPropertyReadPrivilege);
-  EXPECT_EQ(Call<ReadPropertyFn>(19)(fs1_, "STAFF", kGroup, "IDENTIFICATION", 1, s, &more, nullptr), 0);
-  EXPECT_EQ(Call<TrusteePathsFn>(38)(fs1_, anne, 1, &sequence, &rights, path), nw::kNoObjectReadPrivilege);
-  EXPECT_EQ(Call<TrusteePathsFn>(38)(fs1_, john, 1, &sequence, &rights, path), 0);
-  EXPECT_EQ(Call<DiskRestrictionFn>(344)(fs1_, anne, &count, 0, &more), nw::kNoObjectReadPrivilege);
+  EXPECT_EQ(Call<ReadPropertyValue>(19)(fs1_, "STAFF", kGroup, "IDENTIFICATION", 1, s, &more, nullptr), 0);
+  EXPECT_EQ(Call<ScanObjectTrusteePaths>(38)(fs1_, anne, 1, &sequence, &rights, path), nw::kNoObjectReadPrivilege);
+  EXPECT_EQ(Call<ScanObjectTrusteePaths>(38)(fs1_, john, 1, &sequence, &rights, path), 0);
+  EXPECT_EQ(Call<GetObjectDiskRestrictions>(344)(fs1_, anne, &count, 0, &more), nw::kNoObjectReadPrivilege);
   // JOHN is no console operator; ANNE is.
-  EXPECT_EQ(Call<ConnectionFn>(332)(fs1_), nw::kNoConsoleRights);
-  EXPECT_EQ(Call<LoginStatusFn>(347)(fs1_, &enabled), nw::kNoConsoleRights);
+  EXPECT_EQ(Call<CheckConsolePrivileges>(332)(fs1_), nw::kNoConsoleRights);
+  EXPECT_EQ(Call<GetFileServerLoginStatus>(347)(fs1_, &enabled), nw::kNoConsoleRights);
   LogInAs("ANNE");
-  EXPECT_EQ(Call<ConnectionFn>(332)(fs1_), 0);
-  EXPECT_EQ(Call<ReadPropertyFn>(19)(fs1_, "STAFF", kGroup, "OBJ_SUPERVISORS", 1, s, &more, nullptr), 0);
+  EXPECT_EQ(Call<CheckConsolePrivileges>(332)(fs1_), 0);
+  EXPECT_EQ(Call<ReadPropertyValue>(19)(fs1_, "STAFF", kGroup, "OBJ_SUPERVISORS", 1, s, &more, nullptr), 0);
   // Attached without a login.
-  EXPECT_EQ(Call<ConnectionFn>(332)(fs4_), nw::kNotLoggedIn);
-  EXPECT_EQ(Call<ReadPropertyFn>(19)(fs4_, "ADMIN", kUser, "LOGIN_CONTROL", 1, s, &more, nullptr),
+  EXPECT_EQ(Call<CheckConsolePrivileges>(332)(fs4_), nw::kNotLoggedIn);
+  EXPECT_EQ(Call<ReadPropertyValue>(19)(fs4_, "ADMIN", kUser, "LOGIN_CONTROL", 1, s, &more, nullptr),
             nw::kNoPropertyReadPrivilege);
 }
 
@@ -405,22 +383,22 @@ TEST_F(Nwcalls, BadConnectionHandlesAndNoClient) {
   uint32_t id = 0xFFFFFFFF;
   int16_t index = 0;
   const std::vector<std::pair<int, uint16_t>> results = {
-      {19, Call<ReadPropertyFn>(19)(kBad, "JOHN", kUser, "IDENTIFICATION", 1, buffer, &byte, &byte)},
-      {25, Call<ObjectIdFn>(25)(kBad, "JOHN", kUser, &id)},
-      {26, Call<ObjectNameFn>(26)(kBad, 0x01000001, name, nullptr)},
-      {27, Call<ScanObjectFn>(27)(kBad, "*", kAny, &id, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr)},
-      {38, Call<TrusteePathsFn>(38)(kBad, 0, 0, &word, &word, name)},
-      {74, Call<DescriptionFn>(74)(kBad, name, name, name, name)},
-      {110, Call<VolumeNameFn>(110)(kBad, 0, name)},
-      {116, Call<ClockFn>(116)(kBad, buffer)},
-      {120, Call<InformationFn>(120)(kBad, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr, nullptr, nullptr, nullptr)},
-      {248, Call<ServerTypeFn>(248)(kBad, 1, &index)},
-      {332, Call<ConnectionFn>(332)(kBad)},
-      {344, Call<DiskRestrictionFn>(344)(kBad, 0, &word, 0, &byte)},
-      {347, Call<LoginStatusFn>(347)(kBad, &byte)},
-      {348, Call<BlockFn>(348)(kBad, buffer)},
+      {19, Call<ReadPropertyValue>(19)(kBad, "JOHN", kUser, "IDENTIFICATION", 1, buffer, &byte, &byte)},
+      {25, Call<GetObjectId>(25)(kBad, "JOHN", kUser, &id)},
+      {26, Call<GetObjectName>(26)(kBad, 0x01000001, name, nullptr)},
+      {27, Call<ScanObject>(27)(kBad, "*", kAny, &id, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr)},
+      {38, Call<ScanObjectTrusteePaths>(38)(kBad, 0, 0, &word, &word, name)},
+      {74, Call<GetFileServerDescription>(74)(kBad, name, name, name, name)},
+      {110, Call<GetVolumeName>(110)(kBad, 0, name)},
+      {116, Call<GetFileServerDateAndTime>(116)(kBad, buffer)},
+      {120, Call<GetFileServerInformation>(120)(kBad, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                nullptr, nullptr, nullptr, nullptr, nullptr)},
+      {248, Call<GetFileServerType>(248)(kBad, 1, &index)},
+      {332, Call<CheckConsolePrivileges>(332)(kBad)},
+      {344, Call<GetObjectDiskRestrictions>(344)(kBad, 0, &word, 0, &byte)},
+      {347, Call<GetFileServerLoginStatus>(347)(kBad, &byte)},
+      {348, Call<GetFileServerInfoBlock>(348)(kBad, buffer)},
   };
   for (const auto& [ordinal, code] : results) EXPECT_EQ(code, nw::kInvalidConnection) << "ordinal " << ordinal;
 
@@ -428,8 +406,8 @@ TEST_F(Nwcalls, BadConnectionHandlesAndNoClient) {
   // call says so.
   setenv("ZDOS_STATION", "PLAIN", 1);
   uint16_t handle = 0;
-  EXPECT_EQ(Call<Handle>(9)(&handle), nw::kNoClient);
-  EXPECT_EQ(Call<ConnectionHandleFn>(212)("FS1", 0, &handle, nullptr, 0), nw::kNoClient);
+  EXPECT_EQ(Call<GetDefaultConnectionId>(9)(&handle), nw::kNoClient);
+  EXPECT_EQ(Call<GetConnectionHandle>(212)("FS1", 0, &handle, nullptr, 0), nw::kNoClient);
   setenv("ZDOS_STATION", "WS1", 1);
 }
 
