@@ -29,6 +29,7 @@ constexpr const char* kNetWare = R"([server FS1]
 volumes = SYS
 [volume FS1/SYS]
 path = fs1/sys
+trustee APPS = JOHN RF
 [user FS1/JOHN]
 [station WS1]
 client = directory
@@ -56,18 +57,24 @@ Path = CN=FS1_SYS.O=ACME:
 [object CN=LOSTMAP.OU=SALES.O=ACME]
 class = Directory Map
 Path = CN=GONE_VOL.O=ACME:APPS
+[server FS1]
+bindery context = OU=SALES.O=ACME
 [station WS1]
 context = OU=SALES.O=ACME
 )";
 
 // A Directory Services station logged in as JOHN (context SALES.ACME):
 // @DATAMAP is looked up in the user's context, @ROOTMAP.ACME from the root;
-// a map that cannot be resolved ends with 17 and links nothing.
+// a map that cannot be resolved ends with 17 and links nothing. On the
+// linked drive the server's rights count: JOHN may read there, not write,
+// though the file itself is writable.
 TEST(LinkDirectoryServices, DirectoryMapsThroughTheRealProgram) {
   zdos_test::Workstation ws = MakeWorkstation();
   const auto net = zdos_test::NetworkFixture::Create(ws.Dir() + "/nw", kNetWare);
   zdos_test::WriteHostFile(net.Dir() + "/directory.ini", kTree);
   PutTool(net.VolumeDir("FS1", "SYS") + "/APPS/WP", "WPTOOL.EXE");
+  zdos_test::WriteHostFile(net.VolumeDir("FS1", "SYS") + "/APPS/WP/X.DAT", "data\r\n");
+  ws.LinkProgram("C:\\NETPROBE.EXE", "zrun_session_probe");
   ws.SetIni("network", "directory", net.Dir());
   ws.SetIni("network", "station", "WS1");
   const zdos_test::RunResult login =
@@ -79,6 +86,7 @@ TEST(LinkDirectoryServices, DirectoryMapsThroughTheRealProgram) {
                                           "F:\\PUBLIC\\LINK.EXE INS G: @DATAMAP -S\n"
                                           "IF ERRORLEVEL 1 ECHO INS FAILED\n"
                                           "WPTOOL rootget PATH\n"
+                                          "C:\\NETPROBE.EXE init access G:\\APPS\\WP\\X.DAT 4 access G:X.DAT 2\n"
                                           "F:\\PUBLIC\\LINK.EXE INS H: @ROOTMAP.ACME\n"
                                           "IF NOT ERRORLEVEL 1 IF EXIST H:\\APPS\\WP\\WPTOOL.EXE ECHO H: AT THE ROOT\n"
                                           "F:\\PUBLIC\\LINK.EXE INS I: @NOMAP\n"
@@ -89,7 +97,7 @@ TEST(LinkDirectoryServices, DirectoryMapsThroughTheRealProgram) {
                                           "IF ERRORLEVEL 1 ECHO G: LOST\n"
                                           "F:\\PUBLIC\\LINK.EXE DEL G:\n"
                                           "C:\\PROBE.EXE rootget PATH\n");
-  EXPECT_EQ(r.OutLines(), (Lines{"PATH=C:\\DOS;F:\\PUBLIC;G:.", "H: AT THE ROOT",
+  EXPECT_EQ(r.OutLines(), (Lines{"PATH=C:\\DOS;F:\\PUBLIC;G:.", "init 1 type 5", "access 1", "access 0", "H: AT THE ROOT",
                                  "ERROR(link) : 017-Unable to resolve directory map '@NOMAP'", "NOMAP 17",
                                  "ERROR(link) : 017-Unable to resolve directory map '@LOSTMAP'", "LOSTMAP 17",
                                  "PATH=C:\\DOS;F:\\PUBLIC"}))
