@@ -2,15 +2,13 @@
 #include "login/gngate/generic_login.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 #include "link/rootedit/root_edits.h"
 #include "link/usage/usage_box.h"
 #include "login/desktop/login_desktop.h"
-#include "login/forms/form_engine.h"
 #include "login/frontend/gate_desktop.h"
 #include "login/frontend/login_child.h"
+#include "login/frontend/login_dialog.h"
 #include "login/frontend/login_names.h"
 #include "login/frontend/server_file_lines.h"
 #include "login/gngate/generic_command.h"
@@ -55,49 +53,29 @@ std::string UsageText() {
   return text;
 }
 
-// The login name and password of the dialog; wiped when the run ends.
+// The current login name and password; the password is wiped when the run ends.
 struct GenericDialogState {
-  std::array<char, 49> name{};
-  std::array<char, 15> password{};
   std::string currentName;
   std::string currentPassword;
-  ~GenericDialogState() {
-    zdos::SecureWipe(name.data(), name.size());
-    zdos::SecureWipe(password.data(), password.size());
-    zdos::SecureWipe(currentPassword);
-  }
+  ~GenericDialogState() { zdos::SecureWipe(currentPassword); }
 };
 
 // The dialog; false when it was cancelled with Esc.
 bool GenericLoginDialog(const GenericSettings& settings, GenericDialogState& state) {
-  const zrun::ColorScheme& c = Desktop().colors;
-  const std::string idLabel = zrun::NlsText("Login ID:");
-  const std::string pwLabel = zrun::NlsText("Password:");
-  const int w = int(std::max(idLabel.size(), pwLabel.size()));
-  const int left = 40 - (w + 53) / 2;
-  const int right = left + w + 52;
+  const int w = LoginLabelWidth();
+  LoginDialogLayout layout;
+  layout.left = 40 - (w + 53) / 2;
+  layout.right = layout.left + w + 52;
+  layout.fieldColumn = w + 3;
+  layout.escAllowed = true;
   for (;;) {
-    state.name.fill(0);
-    state.password.fill(0);
-    state.currentName.copy(state.name.data(), state.name.size() - 1);
-    if (!state.currentName.empty()) StuffKey(13);  // the cursor starts in the password field
-    BeginForm(10, left, 13, right, c.windowFg, c.windowBg, c.inputFg, c.inputBg, c.shadowFg, c.deskBg, "", "", 25);
-    AddLabel(2, 2, idLabel);
-    AddEditField(2, w + 3, 48, 48, state.name, "");
-    AddLabel(3, 2, pwLabel);
-    AddEditField(3, w + 3, 14, 14, state.password, "*");
-    const int ran = RunForm(LoginIdleHook, true, true, 0);
+    std::string name;
+    const bool entered = RunLoginDialog(layout, state.currentName, name, state.currentPassword);
     if (!Desktop().clockOff) {
       Idle().lastHour = Idle().lastMinute = 0xFF;
       UpdateLoginClock();
     }
-    if (ran == -1) return false;
-    std::string name(state.name.data());
-    zrun::Trim(name);
-    zdos::SecureWipe(state.currentPassword);
-    state.currentPassword = state.password.data();
-    zrun::Trim(state.currentPassword);
-    zdos::SecureWipe(state.password.data(), state.password.size());
+    if (!entered) return false;
     // A name that would add arguments to the login program's command line is
     // refused like an empty one (and the dialog starts again with an empty
     // name); so is a password that would not stay one word of it.

@@ -2,13 +2,12 @@
 #include "login/tcgate/tc_login.h"
 
 #include <algorithm>
-#include <array>
 
 #include "link/rootedit/root_edits.h"
 #include "login/desktop/login_desktop.h"
-#include "login/forms/form_engine.h"
 #include "login/frontend/gate_desktop.h"
 #include "login/frontend/login_child.h"
+#include "login/frontend/login_dialog.h"
 #include "login/frontend/login_names.h"
 #include "login/frontend/server_file_lines.h"
 #include "login/tcgate/tc_commands.h"
@@ -54,45 +53,27 @@ void PrintUsage() {
   }
 }
 
+// The user name and password; the password is wiped when the run ends.
 struct TcDialogState {
-  std::array<char, 49> name{};
-  std::array<char, 15> password{};
   std::string user;
   std::string secret;
-  ~TcDialogState() {
-    zdos::SecureWipe(name.data(), name.size());
-    zdos::SecureWipe(password.data(), password.size());
-    zdos::SecureWipe(secret);
-  }
+  ~TcDialogState() { zdos::SecureWipe(secret); }
 };
 
 void TcLoginDialog(const TcSettings& settings, TcDialogState& state) {
-  const zrun::ColorScheme& c = Desktop().colors;
   const std::vector<uint8_t> saved = zrun::SaveScreenRect(4, 1, 25, 80);
-  const std::string idLabel = zrun::NlsText("Login ID:");
-  const std::string pwLabel = zrun::NlsText("Password:");
-  const int w = int(std::max(idLabel.size(), pwLabel.size()));
-  const int column = w + 4;
-  const int nameWidth = column + 48 > 68 ? 68 - column : 48;
-  const int passwordWidth = column + 14 > 68 ? 68 - column : 14;
+  LoginDialogLayout layout;
+  layout.left = 5;
+  layout.right = 75;
+  layout.fieldColumn = LoginLabelWidth() + 4;
+  layout.nameWidth = layout.fieldColumn + 48 > 68 ? 68 - layout.fieldColumn : 48;
+  layout.passwordWidth = layout.fieldColumn + 14 > 68 ? 68 - layout.fieldColumn : 14;
+  layout.shadowKind = 1;
   for (;;) {
-    state.name.fill(0);
-    state.password.fill(0);
-    state.user.copy(state.name.data(), state.name.size() - 1);
-    if (!state.user.empty()) StuffKey(13);  // the cursor starts in the password field
-    BeginForm(10, 5, 13, 75, c.windowFg, c.windowBg, c.inputFg, c.inputBg, c.shadowFg, c.deskBg, "", "", 25);
-    AddLabel(2, 2, idLabel);
-    AddEditField(2, column, nameWidth, 48, state.name, "");
-    AddLabel(3, 2, pwLabel);
-    AddEditField(3, column, passwordWidth, 14, state.password, "*");
-    RunForm(LoginIdleHook, false, true, 1);
-    std::string name(state.name.data());
-    zrun::Trim(name);
+    std::string name;
+    RunLoginDialog(layout, state.user, name, state.secret);  // Esc cannot end it
     state.user = zrun::UpperCased(name);
-    zdos::SecureWipe(state.secret);
-    state.secret = zrun::UpperCased(state.password.data());
-    zrun::Trim(state.secret);
-    zdos::SecureWipe(state.password.data(), state.password.size());
+    for (char& c : state.secret) c = zrun::AsciiUpper(c);  // in place: no unwiped copy
     // A name that would add arguments to LOGON's command line is refused like
     // an empty one; so is a password that would not stay one word of it.
     if (state.user.empty() || !IsSafeLoginName(state.user)) {

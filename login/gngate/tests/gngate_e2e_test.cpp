@@ -125,6 +125,14 @@ TEST_F(GenericLogin, EscCancelsWithoutZLogin) {
   EXPECT_TRUE(Holds(r.out, "Z_LOGIN=[]")) << r.out;
 }
 
+TEST_F(GenericLogin, F1OpensGngateHlpFromTheCurrentDirectory) {
+  ws_.WriteFile("C:\\GNGATE.HLP", "How to log in here\r\n");
+  Run("GLOGIN", "{Enter}{F1}{snap help}{Esc}{Esc}");
+  const zdos_test::Screen help = Snap("help");
+  EXPECT_TRUE(help.Contains("Login Help")) << help.Text();
+  EXPECT_TRUE(help.Contains("How to log in here")) << help.Text();
+}
+
 TEST_F(GenericLogin, MutedTheLoginProgramShowsNothing) {
   const auto r = Run("GLOGIN -PC:\\CFG -D -M1", "{Enter}JOE{Enter}Secret7{Enter}");
   EXPECT_FALSE(Holds(r.out, "GLOGIN")) << r.out;
