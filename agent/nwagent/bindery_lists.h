@@ -9,6 +9,7 @@
 #include <list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "agent/nwagent/tagged_allocator.h"
 
@@ -114,6 +115,9 @@ struct ServerNode {
   ServerInformation info;
   std::list<UserNode> users;
   std::list<GroupNode> groups;
+  // The users by their upper-cased names, so that a collection finds the
+  // node it refreshes without a walk of the list.
+  std::unordered_map<std::string, UserNode*> userIndex;
 };
 
 struct BinderyLists {

@@ -62,9 +62,8 @@ ServerNode* BinderyLists::FindServer(std::string_view name) {
 }
 
 UserNode* BinderyLists::FindUser(ServerNode& server, std::string_view name) {
-  for (UserNode& u : server.users)
-    if (zrun::EqualsIgnoreCase(std::string_view(u.record.name.data(), u.record.name.size()), name)) return &u;
-  return nullptr;
+  auto it = server.userIndex.find(zrun::UpperCased(name));
+  return it == server.userIndex.end() ? nullptr : it->second;
 }
 
 GroupNode* BinderyLists::FindGroup(ServerNode& server, std::string_view name) {
@@ -182,8 +181,10 @@ int16_t Collector::UserStep(ServerNode& server, const char* name, uint16_t conne
       node->refreshed = 0;
     } else {
       server.users.emplace_front();
-      server.users.front().record = std::move(record);
-      server.users.front().state = state;
+      UserNode& added = server.users.front();
+      added.record = std::move(record);
+      added.state = state;
+      server.userIndex[zrun::UpperCased(name)] = &added;
     }
   }
   return cancelled_ ? 0 : 1;

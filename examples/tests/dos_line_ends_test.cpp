@@ -20,7 +20,8 @@ const fs::path kExamples = fs::path(ZAVEL_SOURCE_DIR) / "examples";
 // The trees that hold DOS files, and the binary files among them.
 const char* const kDosTrees[] = {"workstation/C",   "profile", "menus",    "netware/workstation/C",
                                  "netware/volumes", "runlist", "skeletons", "directory/workstation/C",
-                                 "directory/volumes", "generic/workstation/C", "3com/workstation/C"};
+                                 "directory/volumes", "generic/workstation/C", "3com/workstation/C",
+                                 "nwagent/workstation/C"};
 const std::set<std::string> kBinaryFiles = {"profile/ZAVEL.CFG", "workstation/C/WINDOWS/MAIN.GRP",
                                             "workstation/C/WINDOWS/ACCESSOR.GRP", "workstation/C/WINDOWS/STARTUP.GRP"};
 

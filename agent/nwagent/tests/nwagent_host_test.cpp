@@ -109,7 +109,9 @@ class AgentHost : public ::testing::Test {
 
   RunResult Kov(const std::vector<std::string>& args, const std::string& keys = "") {
     RunOptions opt;
-    opt.keys = keys;
+    // Without a terminal the session's input is the script: after its keys it
+    // lets the collections' message polls pass until the host ends.
+    opt.keys = keys + "{idle 10000000}";
     opt.clock = kClock;
     opt.env["ZDOS_WINDOWS"] = "1";
     opt.env["ZDOS_SNAPS"] = snaps_;
