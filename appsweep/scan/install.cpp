@@ -73,11 +73,16 @@ int RegisterMenuFile() {
   return 0;
 }
 
+win::HINSTANCE LoadMenuBuilder() {
+  std::string dir = ProgramDirectory();
+  if (dir.empty()) return 2;  // not found: never by bare name
+  return win::LoadLibrary((dir + mkmenus::kLibraryName).c_str());
+}
+
+void SortForInstall(std::span<const char*> apps) { std::stable_sort(apps.begin(), apps.end(), InstallOrder); }
+
 int InstallApplications(std::span<const char*> chosen, win::HWND launcher, int16_t bAdd, win::HWND owner) {
-  // By full path: a library of that name planted in the current directory
-  // or along PATH is never loaded.
-  std::string path = ProgramDirectory() + mkmenus::kLibraryName;
-  win::HINSTANCE library = win::LoadLibrary(path.c_str());
+  win::HINSTANCE library = LoadMenuBuilder();
   if (library < 32) {
     MessageText(owner, kTextNoMkmenus, kTextCaption, win::MB_OK | win::MB_ICONINFORMATION);
     return kInstallFailed;
@@ -88,7 +93,7 @@ int InstallApplications(std::span<const char*> chosen, win::HWND launcher, int16
     win::FreeLibrary(library);
     return kInstallFailed;
   }
-  std::stable_sort(chosen.begin(), chosen.end(), InstallOrder);
+  SortForInstall(chosen);
   std::vector<const char*> apps;
   for (const char* record : chosen)
     if (record) apps.push_back(record);

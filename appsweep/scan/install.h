@@ -28,6 +28,14 @@ inline constexpr int kInstalled = 1, kMenuFileTooLarge = 2, kInstallFailed = 0;
 // be read is left alone).
 int InstallApplications(std::span<const char*> chosen, win::HWND launcher, int16_t bAdd, win::HWND owner = 0);
 
+// MKMENUS loaded by full path from the program's directory: a library of
+// that name planted in the current directory, the Windows directory or along
+// PATH is never taken. Its instance, or the load's error (below 32).
+win::HINSTANCE LoadMenuBuilder();
+// The order CREATEAPPDAT gets the programs in: null entries last, the others
+// by menu name, then by description, ignoring case.
+void SortForInstall(std::span<const char*> apps);
+
 // The menu file's entry "<Windows directory>\MAINMENU.DAT,1" under the
 // first key PERn of [Zavel Menu Menus] in zmenu.ini that holds it already
 // (ignoring case) or is empty. 1 written; 0 when zmenu.ini exists but cannot
