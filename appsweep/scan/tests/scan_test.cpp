@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -63,7 +65,7 @@ class RecordingProgress : public ScanProgress {
 class ScanTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ws_ = new zdos_test::Workstation(zdos_test::Workstation::WithDrives({'C', 'D'}));
+    ws_ = new zdos_test::Workstation(zdos_test::Workstation::WithDrives({'C', 'D', 'E'}));
     ws_->MakeDirectory("C:\\WINDOWS\\SYSTEM");
     ws_->MakeDirectory("C:\\ZAPPS");
     ws_->MakeDirectory("C:\\DATA");
@@ -510,4 +512,56 @@ TEST_F(ScanTest, InstallWritesTheMenuFileAndRegistersIt) {
   std::string ini;
   ASSERT_EQ(dos::ReadFile("C:\\WINDOWS\\ZMENU.INI", ini, dos::Translation::kText), dos::kOk);
   EXPECT_EQ(ini, "[Zavel Menu Menus]\nPER0=F:\\MENUS\\OTHER.DAT,1\nPER1=C:\\WINDOWS\\MAINMENU.DAT,1\n[Other]\nKEY=1\n");
+}
+
+TEST_F(ScanTest, TheExampleDrive) {
+  namespace fs = std::filesystem;
+  const fs::path example = fs::path(ZAVEL_TOOLS_DIR) / ".." / "examples" / "appsweep";
+  ASSERT_TRUE(fs::exists(example / "ZAPPS.BTV")) << example;
+  fs::copy_file(example / "ZAPPS.BTV", ws_->HostPath(KnowledgeBasePath()), fs::copy_options::overwrite_existing);
+  fs::copy(example / "E", ws_->HostPath("E:\\"), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  ASSERT_EQ(CreateInventoryDatabase("C:\\DATA\\INV"), 1);
+  Inventory inventory;
+  ASSERT_EQ(inventory.Open("C:\\DATA\\INV"), 1);
+  KnowledgeBase kb;
+  ASSERT_EQ(kb.Open(), 0);
+  AppList list;
+  ASSERT_TRUE(list.Init());
+  RecordingProgress progress;
+  DriveScan scan(kb, list, progress, &inventory, true);
+  ASSERT_EQ(scan.CountProgramFiles("E:\\"), 1);
+  ASSERT_EQ(scan.ScanDirectory("E:\\"), 1);
+  std::vector<const char*> apps = list.Items();
+  SortForInstall(apps);
+  std::vector<std::string> found;
+  for (const char* r : apps)
+    found.push_back(std::string(AppMenuName(r)) + " / " + std::string(AppDescription(r)) + " / " +
+                    std::string(AppDirectory(r)) + std::string(AppFile(r)));
+  EXPECT_EQ(scan.Count(), 45);
+  auto listed = [&](const std::string& line) { return std::find(found.begin(), found.end(), line) != found.end(); };
+  EXPECT_EQ(found.size(), 36u);
+  EXPECT_EQ(found.front(), "Communications / Procomm Plus / E:\\COMM\\PROCOMM.EXE");
+  // Known where its companion lies beside it, and only there.
+  EXPECT_TRUE(listed("Word Processing / WordPerfect 5.1 / E:\\WP51\\WP.EXE"));
+  EXPECT_FALSE(listed("Word Processing / WordPerfect 5.1 / E:\\WPOLD\\WP.EXE"));
+  // Unknown Windows programs: the description up to 30 characters, else the module name.
+  EXPECT_TRUE(listed("Other Windows Applications / WordPerfect for Windows 6.0 / E:\\WP60\\WPWIN.EXE"));
+  EXPECT_TRUE(listed("Other Windows Applications / TASKMAN / E:\\TOOLS\\TASKMAN.EXE"));
+  for (const std::string& line : found) {
+    SCOPED_TRACE(line);
+    for (const char* never : {"DOS4APP", "SETUP", "INSTALL", "UNKNOWN", "TRASH", "RUN.BAT", "OLD.PIF", "WIN.COM"})
+      EXPECT_EQ(line.find(never), std::string::npos);
+  }
+  inventory.Close();
+  // Every known program with its companion, also those left out of the
+  // menus (INSTALL), except those marked not to be recorded (DOOM, SETUP).
+  auto locations = Locations();
+  EXPECT_EQ(locations.size(), 31u);
+  auto recorded = [&](const std::string& key) {
+    return std::find(locations.begin(), locations.end(), key) != locations.end();
+  };
+  EXPECT_TRUE(recorded("@ST1/E:\\UTIL\\INSTALL.EXE"));
+  EXPECT_FALSE(recorded("@ST1/E:\\GAMES\\DOOM.EXE"));
+  EXPECT_FALSE(recorded("@ST1/E:\\WINDOWS\\SETUP.EXE"));
+  EXPECT_FALSE(recorded("@ST1/E:\\WPOLD\\WP.EXE"));
 }

@@ -534,4 +534,31 @@ TEST(TableTool, CreatesFromAKeyDescriptionAndDumps) {
   EXPECT_NE(std::system((tool + " create " + table + " 20 1:3:integer 2>/dev/null").c_str()), 0);
 }
 
+TEST(TableTool, LoadsRecordsWrittenInHexadecimal) {
+  TempDir dir;
+  std::string tool = std::string(ZAVEL_TOOLS_DIR) + "/zbtr";
+  std::string table = dir.Host("KB.BTV");
+  ASSERT_EQ(std::system((tool + " create " + table + " 4 1:2::d").c_str()), 0);
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::FILE* f = std::fopen(dir.Host(name).c_str(), "wb");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  };
+  write("ok.hex", "# two records\n41420001\n\n41 41 FF 00\r\n");
+  ASSERT_EQ(std::system((tool + " load " + table + " " + dir.Host("ok.hex") + " >/dev/null").c_str()), 0);
+  Handle h(4);
+  ASSERT_EQ(h.Open(dir.Dos("KB.BTV")), kOk);
+  std::vector<uint8_t> record(4);
+  uint16_t n = 4;
+  char key[256] = {};
+  ASSERT_EQ(Call(kOpGetFirst, h.block.data(), record.data(), &n, key, 255, 0), kOk);
+  EXPECT_EQ(record, (std::vector<uint8_t>{'A', 'A', 0xFF, 0}));
+  ASSERT_EQ(h.Close(), kOk);
+  // A line of another length, or not hexadecimal, stops the load with an error.
+  write("short.hex", "414243\n");
+  write("bad.hex", "4142434X\n");
+  for (const char* bad : {"short.hex", "bad.hex"})
+    EXPECT_NE(std::system((tool + " load " + table + " " + dir.Host(bad) + " 2>/dev/null").c_str()), 0) << bad;
+}
+
 }  // namespace

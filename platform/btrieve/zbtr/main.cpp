@@ -3,11 +3,15 @@
 //
 //   zbtr create PATH RECORD-LENGTH [KEY...]   KEY = POSITION:LENGTH[:TYPE[:FLAGS]]
 //   zbtr dump PATH
+//   zbtr load PATH FILE
 //
 // POSITION is 1-based; TYPE string (the default), integer, unsigned or
 // autoinc; FLAGS letters d (duplicates), m (modifiable), n (no case) and s
 // (the key goes on with the next KEY as its next segment). PATH is a DOS path
-// of the session, or a host path when it begins with '/'.
+// of the session, or a host path when it begins with '/'. load inserts the
+// records of FILE, a host text file with one record per line in hexadecimal
+// (blanks between the digits allowed; '#' lines and blank lines skipped),
+// each exactly as long as the table's records.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,15 +163,85 @@ int Dump(int argc, char** argv) {
   return 0;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+int Load(int argc, char** argv) {
+  if (argc != 4) return 2;
+  FILE* in = std::fopen(argv[3], "r");
+  if (!in) {
+    std::fprintf(stderr, "zbtr: cannot read %s\n", argv[3]);
+    return 1;
+  }
+  std::string path = DosPathOf(argv[2]);
+  uint8_t block[kPositionBlockSize] = {};
+  uint16_t zero = 0;
+  int status = Call(kOpOpen, block, nullptr, &zero, path.data(), uint8_t(std::min<size_t>(path.size() + 1, 255)), 0);
+  if (status != kOk) {
+    std::fclose(in);
+    std::fprintf(stderr, "zbtr: open of %s failed with status %d\n", argv[2], status);
+    return 1;
+  }
+  std::vector<uint8_t> stat(1024);
+  uint16_t statLength = uint16_t(stat.size());
+  char key[256] = {};
+  Call(kOpStat, block, stat.data(), &statLength, key, 0, 0);
+  size_t recordLength = size_t(stat[0] | stat[1] << 8);
+  int result = 0;
+  long lineNumber = 0, loaded = 0;
+  std::string line;
+  for (int c = 0; c != EOF;) {
+    line.clear();
+    while ((c = std::fgetc(in)) != EOF && c != '\n') line += char(c);
+    ++lineNumber;
+    size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::vector<uint8_t> record;
+    int high = -1;
+    bool bad = false;
+    for (char ch : line) {
+      if (ch == ' ' || ch == '\t' || ch == '\r') continue;
+      int digit = HexDigit(ch);
+      if (digit < 0) bad = true;
+      else if (high < 0) high = digit;
+      else record.push_back(uint8_t(high << 4 | digit)), high = -1;
+    }
+    if (bad || high >= 0 || record.size() != recordLength) {
+      std::fprintf(stderr, "zbtr: %s line %ld: not one record of %zu bytes in hexadecimal\n", argv[3], lineNumber,
+                   recordLength);
+      result = 1;
+      break;
+    }
+    uint16_t length = uint16_t(record.size());
+    status = Call(kOpInsert, block, record.data(), &length, key, sizeof key - 1, 0);
+    if (status != kOk) {
+      std::fprintf(stderr, "zbtr: %s line %ld: insert failed with status %d\n", argv[3], lineNumber, status);
+      result = 1;
+      break;
+    }
+    ++loaded;
+  }
+  std::fclose(in);
+  Call(kOpClose, block, nullptr, &zero, nullptr, 0, 0);
+  if (result == 0) std::printf("%ld records loaded into %s\n", loaded, argv[2]);
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int result = 2;
   if (argc >= 2 && std::strcmp(argv[1], "create") == 0) result = Create(argc, argv);
   else if (argc >= 2 && std::strcmp(argv[1], "dump") == 0) result = Dump(argc, argv);
+  else if (argc >= 2 && std::strcmp(argv[1], "load") == 0) result = Load(argc, argv);
   if (result == 2)
     std::fprintf(stderr,
                  "usage: zbtr create PATH RECORD-LENGTH [POSITION:LENGTH[:TYPE[:FLAGS]]...]\n"
-                 "       zbtr dump PATH\n");
+                 "       zbtr dump PATH\n"
+                 "       zbtr load PATH FILE\n");
   return result;
 }
