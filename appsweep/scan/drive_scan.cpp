@@ -1,6 +1,7 @@
 #include "appsweep/scan/drive_scan.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "appsweep/scan/windows_header.h"
 #include "platform/dos.h"
@@ -17,19 +18,27 @@ bool IsProgramName(const std::string& name) {
   return false;
 }
 
-// The directories directly in `directory` that the passes enter: not those
-// whose names begin with '.', nor those whose path would not fit the scan's
-// path buffer.
-template <typename Visit>
-bool ForEachSubdirectory(const std::string& directory, Visit visit) {
+// One listing of a directory: its normal files in the order found and the
+// directories the passes enter (not those whose names begin with '.', nor
+// those whose path would not fit the scan's path buffer). One search of
+// "*.*" with the directory attribute finds both, so each pass lists a
+// directory once.
+struct Listing {
+  std::vector<std::string> files, directories;
+};
+Listing ListDirectory(const std::string& directory) {
+  Listing listing;
   dos::FindData found;
   for (int r = dos::FindFirst(directory + "*.*", dos::kAttrDirectory, found); r == dos::kOk; r = dos::FindNext(found)) {
-    if (!(found.attributes & dos::kAttrDirectory) || found.name.empty() || found.name[0] == '.') continue;
+    if (!(found.attributes & dos::kAttrDirectory)) {
+      listing.files.push_back(found.name);
+      continue;
+    }
+    if (found.name.empty() || found.name[0] == '.') continue;
     std::string sub = directory + found.name + "\\";
-    if (sub.size() > kMaxDirectory) continue;
-    if (!visit(sub)) return false;
+    if (sub.size() <= kMaxDirectory) listing.directories.push_back(std::move(sub));
   }
-  return true;
+  return listing;
 }
 
 }  // namespace
@@ -44,9 +53,10 @@ DriveScan::DriveScan(KnowledgeBase& knowledge, AppList& list, ScanProgress& prog
       inventoryOn_(inventory && inventory->IsOpen()) {}
 
 int DriveScan::CountProgramFiles(const std::string& directory) {
-  for (const char* pattern : kProgramPatterns) {
-    dos::FindData found;
-    for (int r = dos::FindFirst(directory + pattern, 0, found); r == dos::kOk; r = dos::FindNext(found)) {
+  Listing listing = ListDirectory(directory);
+  for (const char* pattern : kProgramPatterns)
+    for (const std::string& name : listing.files) {
+      if (!dos::WildcardMatch(pattern, name)) continue;
       if (progress_.Cancelled()) return 0;
       ++count_;
       if (!progress_.Pump()) return 0;
@@ -54,23 +64,25 @@ int DriveScan::CountProgramFiles(const std::string& directory) {
       std::snprintf(text, sizeof text, "%ld", count_);
       progress_.Text(kProgressSecondLine, text);
     }
-  }
-  return ForEachSubdirectory(directory, [&](const std::string& sub) { return CountProgramFiles(sub) == 1; }) ? 1 : 0;
+  for (const std::string& sub : listing.directories)
+    if (CountProgramFiles(sub) != 1) return 0;
+  return 1;
 }
 
 int DriveScan::ScanDirectory(const std::string& directory) {
   progress_.Text(kProgressSecondLine, directory);
   progress_.Text(kProgressFileLine, "");
-  dos::FindData found;
-  for (int r = dos::FindFirst(directory + "*.*", 0, found); r == dos::kOk; r = dos::FindNext(found)) {
+  Listing listing = ListDirectory(directory);
+  for (const std::string& name : listing.files) {
     if (progress_.Cancelled()) return 0;
-    if (!ScanFile(directory, found.name)) return 0;
+    if (!ScanFile(directory, name)) return 0;
     if (!progress_.Pump()) return 0;
   }
   progress_.Text(kProgressFileLine, "");
-  bool completed = ForEachSubdirectory(
-      directory, [&](const std::string& sub) { return !progress_.Cancelled() && ScanDirectory(sub) == 1; });
-  return completed ? 1 : 0;
+  for (const std::string& sub : listing.directories) {
+    if (progress_.Cancelled() || ScanDirectory(sub) != 1) return 0;
+  }
+  return 1;
 }
 
 bool DriveScan::ScanFile(const std::string& directory, const std::string& name) {

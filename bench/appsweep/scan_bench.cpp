@@ -119,14 +119,14 @@ int main(int argc, char** argv) {
   tree.FreshDirectory("D:\\E");
   auto made = Clock::now();
   long files = MakeDrive(root / "E");
-  std::printf("drive: %d directories, %ld files (made in %.1f s), %d known applications\n", kTop * kSub + kTop,
-              files, std::chrono::duration<double>(Clock::now() - made).count(), kKnown);
+  std::printf("drive: %d directories, %ld files (made in %.1f s), %d known applications\n", kTop * kSub + kTop, files,
+              std::chrono::duration<double>(Clock::now() - made).count(), kKnown);
 
   const std::string findCommand = "find '" + (root / "E").string() +
                                   "' -type f \\( -iname '*.exe' -o -iname '*.com' -o -iname '*.bat' -o -iname "
                                   "'*.pif' \\) -print > '" +
                                   (fs::path(tree.Root()) / "find.out").string() + "'";
-  std::vector<double> scanTimes, findTimes;
+  std::vector<double> scanTimes, findTimes, countTimes;
   long counted = 0, listed = 0, printed = 0;
   for (int r = 0; r < rounds + 1; ++r) {  // the first round warms the caches and is not counted
     auto start = Clock::now();
@@ -142,15 +142,19 @@ int main(int argc, char** argv) {
     QuietProgress progress;
     if (kb.Open() != 0 || !list.Init()) return 1;
     appsweep::DriveScan scan(kb, list, progress, nullptr, true);
-    if (scan.CountProgramFiles("D:\\E\\") != 1 || scan.ScanDirectory("D:\\E\\") != 1) return 1;
+    if (scan.CountProgramFiles("D:\\E\\") != 1) return 1;
+    double countMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (scan.ScanDirectory("D:\\E\\") != 1) return 1;
     double scanMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (r > 0) countTimes.push_back(countMs);
     counted = scan.Count();
     listed = long(list.Items().size() + list.Dropped());
     if (r > 0) scanTimes.push_back(scanMs), findTimes.push_back(findMs);
   }
   const double scanMs = Median(scanTimes), findMs = Median(findTimes);
   std::printf("find printing %ld program files: %.0f ms\n", printed, findMs);
-  std::printf("scan counting %ld program files, listing %ld: %.0f ms\n", counted, listed, scanMs);
+  std::printf("scan counting %ld program files, listing %ld: %.0f ms (the first pass %.0f ms)\n", counted, listed,
+              scanMs, Median(countTimes));
   std::printf("ratio scan / find: %.2f (goal at most 1.5)\n", scanMs / findMs);
   return counted == printed ? 0 : 1;
 }
