@@ -641,7 +641,7 @@ const Object* Description::FindObject(std::string_view server, ObjectKind kind, 
   uint64_t hash = ObjectHash(s->name, kind, upper);
   auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(hash, uint32_t(0)));
   for (; it != index.end() && it->first == hash; ++it) {
-    const Object& o = complete_ ? objects_[it->second] : Made(it->second);
+    const Object& o = At(it->second);
     if (o.kind == kind && o.name == upper && o.server == s->name) return &o;
   }
   return nullptr;
@@ -792,11 +792,36 @@ std::vector<uint32_t> Description::GroupsOf(const Object& user) const {
   std::vector<uint32_t> ids;
   for (const std::string& g : ListOf(user))
     if (const Object* group = FindObject(user.server, ObjectKind::kGroup, g)) AddOnce(ids, group->id);
+  // The groups whose member lists name the user, in the description's order.
   std::string_view text = text_;
-  ForEachObject(ObjectKind::kGroup, user.server, [&](const Object& o) {
-    if (o.listLength && ListNames(text.substr(o.listAt, o.listLength), user.name)) AddOnce(ids, o.id);
-  });
+  const std::vector<std::pair<uint64_t, uint32_t>>& listed = MemberIndex();
+  uint64_t hash = ObjectHash(user.server, ObjectKind::kUser, user.name);
+  auto it = std::lower_bound(listed.begin(), listed.end(), std::make_pair(hash, uint32_t(0)));
+  for (; it != listed.end() && it->first == hash; ++it) {
+    const Object& o = At(it->second);
+    if (o.server == user.server && ListNames(text.substr(o.listAt, o.listLength), user.name)) AddOnce(ids, o.id);
+  }
   return ids;
+}
+
+const Object& Description::At(size_t place) const { return complete_ ? objects_[place] : Made(place); }
+
+const std::vector<std::pair<uint64_t, uint32_t>>& Description::MemberIndex() const {
+  if (memberIndexMade_) return memberIndex_;
+  memberIndexMade_ = true;
+  size_t count = headers_.empty() ? objects_.size() : headers_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if ((headers_.empty() ? objects_[i].kind : headers_[i].kind) != ObjectKind::kGroup) continue;
+    const Object& group = At(i);
+    if (!group.listLength) continue;
+    ForEachItem(std::string_view(text_).substr(group.listAt, group.listLength), [&](std::string_view item) {
+      if (item[0] != '#')
+        memberIndex_.emplace_back(ObjectHash(group.server, ObjectKind::kUser, AsciiUpper(std::string(item))),
+                                  uint32_t(i));
+    });
+  }
+  std::sort(memberIndex_.begin(), memberIndex_.end());
+  return memberIndex_;
 }
 
 std::vector<uint32_t> Description::MembersOf(const Object& group) const {

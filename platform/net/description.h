@@ -168,6 +168,13 @@ class Description {
   const std::vector<std::pair<uint64_t, uint32_t>>& NameIndex() const;
   mutable std::vector<std::pair<uint64_t, uint32_t>> nameIndex_;
   mutable bool nameIndexMade_ = false;
+  // Every name in a group's member list (as a user of the group's server),
+  // by hash, with the group's place; made at the first GroupsOf.
+  const std::vector<std::pair<uint64_t, uint32_t>>& MemberIndex() const;
+  mutable std::vector<std::pair<uint64_t, uint32_t>> memberIndex_;
+  mutable bool memberIndexMade_ = false;
+  // The object at a place of NameIndex and MemberIndex.
+  const Object& At(size_t place) const;
 
   std::string text_;  // the description, which the objects' lists point into
   std::vector<Server> servers_;
