@@ -277,7 +277,14 @@ uint16_t FindVinesService(uint16_t serviceClass, Address& found, uint8_t waitFla
       size_t received = 0, needed = 0;
       Address from{};
       rc = ReceiveOn(socket, reply, c.discoveryWait, received, from, needed);
-      if (rc == kMessageTooLarge) continue;  // not a discovery answer
+      if (rc == kMessageTooLarge) {
+        // Larger than any answer to the search: taken off the socket and ignored.
+        if (needed <= reply.size() || needed > kMaxReceiveSize) break;
+        Bytes other(needed);
+        rc = ReceiveOn(socket, other, c.discoveryWait, received, from, needed);
+        if (rc) break;
+        continue;
+      }
       if (rc) break;
       if (IsDiscoveryReply(std::span<const uint8_t>(reply.data(), received))) {
         found = from;

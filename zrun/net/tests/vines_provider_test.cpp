@@ -13,6 +13,7 @@
 
 #include "platform/dos.h"
 #include "platform/platform_init.h"
+#include "platform/probes.h"
 #include "platform/testing/dos_tree.h"
 #include "platform/testing/network_fixture.h"
 #include "platform/testing/vines_fixture.h"
@@ -168,6 +169,18 @@ TEST_F(VinesTest, StreetTalkIsFoundByBroadcastWhenTheHomeServerIsSilent) {
   EXPECT_EQ(out, "ANNE@GROUP1@ORG1");
   EXPECT_EQ(St().CloseSession(s), 0);
 
+  // A slow home server: its answers come after the wait, so the broadcast
+  // finds FS2; FS1's late answers on the shared socket are not taken for
+  // FS2's.
+  zdos_test::Vines().silentServers.clear();
+  zdos_test::Vines().slowServers[kHome] = 400;
+  vines::VinesSession slow;
+  ASSERT_EQ(St().OpenSession(nullptr, 1, 0, &slow), 0);
+  EXPECT_EQ(slow.address, Service(kOther));
+  EXPECT_EQ(St().LookupItem(&slow, "USER1", out, room), 0);
+  EXPECT_EQ(out, "USER1@GROUP1@ORG1");
+  EXPECT_EQ(St().CloseSession(slow), 0);
+
   // Nobody answers at all: three broadcasts, then 163.
   zdos_test::Vines().silentServers.insert(kOther);
   Address found{};
@@ -307,6 +320,11 @@ TEST_F(VinesTest, TheProviderAnswersTheNetworkLayer) {
 }
 
 TEST_F(VinesTest, AStationWithoutVinesFallsBack) {
+  // An interrupt number past 66h counts as absent.
+  zdos::RegisterMultiplexFunction(0xD7, [](zdos::Regs& regs) { regs.set_bl(0x67); });
+  EXPECT_EQ(vines::FindVinesInterrupt(), 0);
+  zdos::StartNetworkServices();
+  vines::ResetVinesClient();
   setenv("ZDOS_STATION", "WS9", 1);  // not a VINES station: INT 2Fh names no interrupt
   EXPECT_EQ(vines::FindVinesInterrupt(), 0);
   std::string name;
