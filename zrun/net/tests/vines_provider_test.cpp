@@ -317,6 +317,16 @@ TEST_F(VinesTest, TheProviderAnswersTheNetworkLayer) {
   EXPECT_EQ(GetVolumeInfo("Z:\\", &info), 0);
   EXPECT_EQ(info.totalUnits, 77u);
   EXPECT_EQ(VerifyPassword("fifteen-chars-x"), 1);
+
+  // A resource longer than the 128 characters a link keeps is refused, not cut.
+  const std::string longResource = "\\\\FS1\\DATA\\" + std::string(120, 'D');
+  EXPECT_EQ(ConnectDevice("G:", longResource.c_str(), nullptr), 0);
+  char redirected[256] = {};
+  EXPECT_EQ(GetDeviceRedirection("G:", redirected), 0);
+  EXPECT_EQ(ConnectDevice("G:", "\\\\FS1\\DATA", nullptr), 1);
+  EXPECT_EQ(GetDeviceRedirection("G:", redirected), 1);
+  EXPECT_STREQ(redirected, "\\\\FS1\\DATA");
+  EXPECT_EQ(DisconnectDevice("G:"), 1);
 }
 
 TEST_F(VinesTest, AStationWithoutVinesFallsBack) {
