@@ -236,7 +236,11 @@ uint16_t IpcOperation(Resident& r, const VinesStation& station, uint16_t seg, ui
       const uint16_t socket = im.ReadWord(arg.segment, uint16_t(arg.offset + DescriptorView::kSocket));
       auto s = r.sockets.find(socket);
       if (s == r.sockets.end()) return kNoSuchSocket;
-      if (operation == 3) return Receive(r, s->second, arg.segment, arg.offset);
+      if (operation == 3) {
+        const uint16_t status = Receive(r, s->second, arg.segment, arg.offset);
+        im.WriteWord(arg.segment, uint16_t(arg.offset + DescriptorView::kStatus), status);
+        return status;
+      }
       VinesAddress to{};
       CopyIn({arg.segment, uint16_t(arg.offset + DescriptorView::kAddress)}, to);
       const uint16_t length = im.ReadWord(arg.segment, uint16_t(arg.offset + DescriptorView::kLength));
@@ -248,6 +252,7 @@ uint16_t IpcOperation(Resident& r, const VinesStation& station, uint16_t seg, ui
       if (!CopyIn(im.ReadFarPtr(arg.segment, uint16_t(arg.offset + DescriptorView::kBuffer)), bytes))
         return kInvalidRequest;
       Deliver(r, s->second, to, bytes);
+      im.WriteWord(arg.segment, uint16_t(arg.offset + DescriptorView::kStatus), kOk);
       return kOk;
     }
     case 4:  // close a socket

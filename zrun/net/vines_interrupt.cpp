@@ -55,12 +55,13 @@ struct IpcBlock : BlockView {
   static constexpr uint16_t kBytes = 16;
   static constexpr uint16_t kOperation = 0, kSignature = 2, kStatus = 4, kValue = 8, kArgument = 10, kClient = 14;
 };
-// The descriptor of a send or receive.
+// The descriptor of a send or receive (at +2 the service writes the status
+// it also returns in the IPC block).
 struct IpcDescriptor : BlockView {
   using BlockView::BlockView;
   static constexpr uint16_t kBytes = 38;
-  static constexpr uint16_t kReceived = 0, kStatus = 2, kSocket = 4, kLength = 8, kFlags = 10, kAddress = 12,
-                            kWait = 28, kBuffer = 34;
+  static constexpr uint16_t kReceived = 0, kSocket = 4, kLength = 8, kFlags = 10, kAddress = 12, kWait = 28,
+                            kBuffer = 34;
 };
 // The argument of an open-socket call.
 struct OpenSocketArgument : BlockView {
@@ -72,7 +73,7 @@ struct OpenSocketArgument : BlockView {
 // One block of DOS memory laid out for a call: the records at fixed places,
 // then a data area.
 struct CallMemory {
-  static constexpr uint16_t kIpc = 0, kRecord = 16, kLocal = 64, kWord = 80, kData = 96;
+  static constexpr uint16_t kRecord = 16, kLocal = 64, kWord = 80, kData = 96;
   explicit CallMemory(size_t data) : block(uint16_t((kData + data + 15) / 16)) {}
   zdos::FarPtr At(uint16_t offset) const { return {block.segment(), offset}; }
   DosBlock block;
@@ -88,6 +89,7 @@ uint16_t OpenSocket(Address* local, uint16_t& handle) {
   arg.SetWord(OpenSocketArgument::kOne, 1);
   arg.SetWord(OpenSocketArgument::kMinusOne, 0xFFFF);
   arg.SetFar(OpenSocketArgument::kLocalAddress, m.At(CallMemory::kLocal));
+  arg.SetWord(OpenSocketArgument::kZero, 0);
   if (uint16_t rc = IpcDispatch(IpcOperation::kOpenSocket, m.At(CallMemory::kRecord), 0)) return rc;
   handle = Image().ReadWord(m.block.segment(), CallMemory::kWord);
   if (local) BlockView(m.At(CallMemory::kLocal)).Get(0, *local);
