@@ -25,12 +25,12 @@ run=("$here/build/bin/zdos" run "$ws" 'C:\WINDOWS\LAUNCHER.EXE' '/I:F:\PUBLIC\SC
      'F:\PUBLIC\SCAN\APPSWEEP.EXE' /D:E)
 if [ -t 0 ] && [ -t 1 ]; then
   "${run[@]}" || true
+  echo "== C:\\LAUNCH.LOG, the messages to the launcher"
+  cat "$ws/C/LAUNCH.LOG"
 else
+  # LAUNCHER prints the messages it got and the scanner's result.
   ZDOS_KEYS="$here/examples/appsweep/scan.keys" "${run[@]}" | sed '/^#attr$/,$d' || true
 fi
-echo
-echo "== C:\\LAUNCH.LOG, the messages to the launcher"
-cat "$ws/C/LAUNCH.LOG"
 echo "== C:\\WINDOWS\\MAINMENU.DAT turned back into source by MENUDCMP"
 "$here/build/bin/zdos" run "$ws" 'F:\PUBLIC\MENUDCMP.EXE' 'C:\WINDOWS\MAINMENU.DAT' > /dev/null
 cat "$ws/C/WINDOWS/MAINMENU.SRC"

@@ -336,6 +336,46 @@ TEST_F(Scanner, FailuresEndTheRunWithFailure) {
   EXPECT_EQ(Record(), failed);
 }
 
+// The example run of docs/appsweep.md: the example drive through LAUNCHER
+// with the example's key script; every line the documentation shows of the
+// menu source is in MENUDCMP's source of the menu file written.
+TEST_F(Scanner, TheExampleRunAsDocumented) {
+  std::string example = Workstation::BinDir() + "/../examples/appsweep";
+  ASSERT_TRUE(std::filesystem::exists(example + "/ZAPPS.BTV"));
+  std::filesystem::copy(example + "/E", ws_.HostPath("E:\\"), std::filesystem::copy_options::recursive |
+                                                                    std::filesystem::copy_options::overwrite_existing);
+  ws_.WriteFile("F:\\PUBLIC\\SCAN\\ZAPPS.BTV", ReadHost(example + "/ZAPPS.BTV"));
+  RunOptions opt = Options(ReadHost(Workstation::SourceDir() + "/examples/appsweep/scan.keys"));
+  RunResult r = ws_.Run(kLauncher, {"/I:F:\\PUBLIC\\SCAN", "/R:C:\\LAUNCH.LOG", kScanner, "/D:E"}, opt);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 1) << r.screen.Text();
+  std::string docs = ReadHost(Workstation::SourceDir() + "/docs/appsweep.md");
+  size_t at = docs.find("## The example run");
+  ASSERT_NE(at, std::string::npos);
+  std::string source = MainMenuSource();
+  // The indented blocks: LAUNCHER's output, and the menu source (its blocks
+  // begin with ";Default" or "MENU"); the commands are not checked.
+  std::istringstream shown(docs.substr(at));
+  std::string line, block;
+  int lines = 0;
+  while (std::getline(shown, line)) {
+    if (line.rfind("    ", 0) != 0 || line == "    ...") {
+      block.clear();
+      continue;
+    }
+    std::string text = line.substr(4);
+    if (block.empty()) block = text;
+    if (block.rfind(";Default", 0) == 0 || block.rfind("MENU ", 0) == 0) {
+      ++lines;
+      EXPECT_TRUE(Has(source, text + "\r\n")) << text;
+    } else if (block.rfind("Messages to the launcher:", 0) == 0) {
+      ++lines;
+      EXPECT_TRUE(Has(r.out, text)) << text << "\n" << r.out;
+    }
+  }
+  EXPECT_GT(lines, 30);
+}
+
 // The scanner in a real terminal: keys typed into a tmux pane, the screen read
 // back from it.
 TEST_F(Scanner, InARealTerminal) {
