@@ -1,8 +1,6 @@
 // The inventory of found programs over a workstation whose requester, like a
 // real one, releases every open table when its last start is stopped.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,8 +9,7 @@
 #include "appsweep/inventory/inventory.h"
 #include "appsweep/inventory/knowledge_file.h"
 #include "appsweep/language_library.h"
-#include "platform/testing/workstation_fixture.h"
-#include "platform/win_program.h"
+#include "appsweep/inventory/tests/scanner_workstation.h"
 
 namespace {
 
@@ -28,21 +25,8 @@ int16_t Redirection(const char* device, char* buffer) {
   return 1;
 }
 
-// A table's records in key 0 order, each as the bytes of the record.
-std::vector<std::string> Rows(const std::string& path, uint16_t length) {
-  PositionBlock block{};
-  std::vector<std::string> rows;
-  if (BtrOpenRetry(&block, path, kOpenReadOnly) != kBtrOk) return {"<cannot open>"};
-  std::string record(length, '\0');
-  char key[256] = {};
-  for (uint16_t op = kBtrGetFirst;; op = kBtrGetNext) {
-    uint16_t n = length;
-    if (BtrCall(op, &block, record.data(), &n, key, 0) != kBtrOk) break;
-    rows.push_back(record);
-  }
-  BtrCloseTable(&block);
-  return rows;
-}
+using appsweep_test::TableRows;
+
 std::string Text(const std::string& row, size_t at) { return std::string(row.c_str() + at); }
 uint32_t Id(const std::string& row, size_t at) {
   return uint32_t(uint8_t(row[at]) | uint8_t(row[at + 1]) << 8 | uint8_t(row[at + 2]) << 16 |
@@ -52,26 +36,11 @@ uint32_t Id(const std::string& row, size_t at) {
 class InventoryTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ws_ = new zdos_test::Workstation(zdos_test::Workstation::WithDrives({'C', 'F'}));
-    ws_->MakeDirectory("C:\\WINDOWS\\SYSTEM");
-    ws_->MakeDirectory("C:\\DATA");
-    ws_->MakeDirectory("C:\\ZAPPS");
-    ws_->LinkProgram("C:\\WINDOWS\\SYSTEM\\WBTRCALL.DLL", "wbtrcall.dll");
-    ws_->LinkProgram("C:\\WINDOWS\\SYSTEM\\STRICTBT.DLL", "strictbt.dll");
-    setenv("ZDOS_WORKSTATION", ws_->Dir().c_str(), 1);
-    win::RegisterProgramModule("INVTEST", {});
-    ASSERT_TRUE(BtrLoadRequester("C:\\WINDOWS\\SYSTEM\\STRICTBT.DLL"));
-    SetProgramDirectory("C:\\ZAPPS");
-    SetNetworkNames({&Station, &Redirection});
+    ws_ = appsweep_test::MakeScannerWorkstation({'C', 'F'}, {&Station, &Redirection});
+    ASSERT_NE(ws_, nullptr);
   }
-  static void TearDownTestSuite() {
-    SetNetworkNames({});
-    SetProgramDirectory("");
-    BtrFreeRequester();
-    delete ws_;
-  }
+  static void TearDownTestSuite() { appsweep_test::FreeScannerWorkstation(ws_); }
   void SetUp() override {
-    BtrSetAccessCheck([](const char*, uint16_t) -> int16_t { return 1; });
     std::vector<KnowledgeEntry> known = {
         {"WP.EXE", "WordPerfect", "", "Word Processing", "WP", false, "5.1", false, "WORDPERFECT", false},
         // The first EDIT.EXE needs a companion that is not there; the second none.
@@ -83,11 +52,7 @@ class InventoryTest : public ::testing::Test {
     ASSERT_EQ(CreateKnowledgeBase(KnowledgeBasePath(), known), 1);
     ASSERT_EQ(CreateInventoryDatabase(kBase), 1);
   }
-  static std::string Table(int n) {
-    char name[kTablePathSize] = {};
-    MakeTableFileName(kBase, n, "B", name);
-    return name;
-  }
+  static std::string Table(int n) { return appsweep_test::TablePath(kBase, n); }
   static zdos_test::Workstation* ws_;
 };
 zdos_test::Workstation* InventoryTest::ws_ = nullptr;
@@ -110,22 +75,22 @@ TEST_F(InventoryTest, OneProductManyLocations) {
   EXPECT_EQ(inventory.Record("C:\\APPS\\", "EDIT.EXE"), 1);    // the record without a companion applies
   inventory.Close();
 
-  auto products = Rows(Table(kProductTable), kProductLength);
+  auto products = TableRows(Table(kProductTable), kProductLength);
   ASSERT_EQ(products.size(), 2u);
   EXPECT_EQ(Text(products[0], 4), "WORDPERFECT");
   EXPECT_EQ(Text(products[1], 4), "EDIT");
   EXPECT_EQ(products[0][44], 99);
   EXPECT_EQ(products[0][46], 99);
-  auto descriptions = Rows(Table(appsweep::kDescriptionTable), kDescriptionLength);
+  auto descriptions = TableRows(Table(appsweep::kDescriptionTable), kDescriptionLength);
   ASSERT_EQ(descriptions.size(), 2u);
   EXPECT_EQ(Id(descriptions[0], 0), Id(products[0], 0));
   EXPECT_EQ(Text(descriptions[0], 4), "WordPerfect");
   EXPECT_EQ(Text(descriptions[0], 346), "5.1");
-  auto thirds = Rows(Table(kThirdTable), kThirdLength);
+  auto thirds = TableRows(Table(kThirdTable), kThirdLength);
   ASSERT_EQ(thirds.size(), 2u);
   EXPECT_EQ(Text(thirds[0], 4), "001");
   EXPECT_EQ(thirds[0][148], 99);
-  auto locations = Rows(Table(kLocationTable), kLocationLength);
+  auto locations = TableRows(Table(kLocationTable), kLocationLength);
   ASSERT_EQ(locations.size(), 3u);
   EXPECT_EQ(Text(locations[0], 0), "@ST7/C:\\APPS\\EDIT.EXE");
   EXPECT_EQ(Id(locations[0], 254), Id(products[1], 0));
@@ -137,8 +102,8 @@ TEST_F(InventoryTest, OneProductManyLocations) {
   ASSERT_EQ(inventory.Open(kBase), 1);
   EXPECT_EQ(inventory.Record("C:\\OLD\\", "WP.EXE"), 1);
   inventory.Close();
-  EXPECT_EQ(Rows(Table(kProductTable), kProductLength).size(), 2u);
-  EXPECT_EQ(Rows(Table(kLocationTable), kLocationLength).size(), 4u);
+  EXPECT_EQ(TableRows(Table(kProductTable), kProductLength).size(), 2u);
+  EXPECT_EQ(TableRows(Table(kLocationTable), kLocationLength).size(), 4u);
 }
 
 TEST_F(InventoryTest, RecordsOnWhileTheKnowledgeBaseOpensAndClosesPerDrive) {
@@ -154,7 +119,7 @@ TEST_F(InventoryTest, RecordsOnWhileTheKnowledgeBaseOpensAndClosesPerDrive) {
   EXPECT_EQ(RequesterUsers(), 1);
   inventory.Close();
   EXPECT_EQ(RequesterUsers(), 0);
-  EXPECT_EQ(Rows(Table(kLocationTable), kLocationLength).size(), 2u);
+  EXPECT_EQ(TableRows(Table(kLocationTable), kLocationLength).size(), 2u);
 }
 
 TEST_F(InventoryTest, RecordManagerFailureIsNeitherFoundNorNotFound) {
@@ -168,7 +133,7 @@ TEST_F(InventoryTest, RecordManagerFailureIsNeitherFoundNorNotFound) {
   EXPECT_EQ(inventory.Record("C:\\B\\", "WP.EXE"), 0);
   EXPECT_EQ(inventory.Record("C:\\B\\", "NOTKNOWN.EXE"), 0);
   inventory.Close();
-  EXPECT_EQ(Rows(Table(kLocationTable), kLocationLength).size(), 1u);
+  EXPECT_EQ(TableRows(Table(kLocationTable), kLocationLength).size(), 1u);
 }
 
 TEST_F(InventoryTest, OpenFailsWholeAndGivesTheRequesterBack) {

@@ -24,8 +24,7 @@
 #include "appsweep/scan/windows_header.h"
 #include "examples/appsweep/sample_programs.h"
 #include "platform/dos.h"
-#include "platform/testing/workstation_fixture.h"
-#include "platform/win_program.h"
+#include "appsweep/inventory/tests/scanner_workstation.h"
 
 namespace {
 
@@ -34,6 +33,17 @@ using namespace btrieve_access;
 namespace samples = appsweep_samples;
 
 std::string Full(char c, size_t n) { return std::string(n, c); }
+
+// A knowledge record whose every text fills its field, in a directory of 75
+// characters.
+AppRecord LongRecord() {
+  KnowledgeEntry e{"A.EXE", Full('d', 64), "", Full('m', 25), "", false, Full('f', 64), false, Full('k', 32), false};
+  auto bytes = KnowledgeRecordBytes(e);
+  AppRecord record;
+  record.MakeKnowledgeItem(KnowledgeRecordView(bytes));
+  EXPECT_TRUE(record.SetDirectory("C:\\" + Full('D', 70) + "\\"));
+  return record;
+}
 
 // What the scan showed and asked, and a hook run at each pump.
 class RecordingProgress : public ScanProgress {
@@ -62,33 +72,32 @@ class RecordingProgress : public ScanProgress {
   std::function<bool(int)> onPump;
 };
 
+// A new inventory database opened, the knowledge base and a list, for one
+// drive's scan.
+struct DriveRun {
+  Inventory inventory;
+  KnowledgeBase kb;
+  AppList list;
+  RecordingProgress progress;
+  bool Open(bool withInventory) {
+    if (withInventory && (CreateInventoryDatabase("C:\\DATA\\INV") != 1 || inventory.Open("C:\\DATA\\INV") != 1))
+      return false;
+    return kb.Open() == 0 && list.Init();
+  }
+};
+
 class ScanTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ws_ = new zdos_test::Workstation(zdos_test::Workstation::WithDrives({'C', 'D', 'E'}));
-    ws_->MakeDirectory("C:\\WINDOWS\\SYSTEM");
-    ws_->MakeDirectory("C:\\ZAPPS");
-    ws_->MakeDirectory("C:\\DATA");
-    ws_->LinkProgram("C:\\WINDOWS\\SYSTEM\\WBTRCALL.DLL", "wbtrcall.dll");
-    ws_->LinkProgram("C:\\WINDOWS\\SYSTEM\\STRICTBT.DLL", "strictbt.dll");
+    ws_ = appsweep_test::MakeScannerWorkstation(
+        {'C', 'D', 'E'}, {[]() { return "ST1"; }, [](const char*, char*) -> int16_t { return 0; }});
+    ASSERT_NE(ws_, nullptr);
     ws_->LinkProgram("C:\\WINDOWS\\SYSTEM\\ZRUN.DLL", "zrun.dll");
     ws_->LinkProgram("C:\\ZAPPS\\MKMENUS.DLL", "mkmenus.dll");
     MakeDrive();
-    setenv("ZDOS_WORKSTATION", ws_->Dir().c_str(), 1);
-    win::RegisterProgramModule("SCANTEST", {});
-    // A requester that releases every table at its last stop, as a real one.
-    ASSERT_TRUE(BtrLoadRequester("C:\\WINDOWS\\SYSTEM\\STRICTBT.DLL"));
-    SetProgramDirectory("C:\\ZAPPS");
-    SetNetworkNames({[]() { return "ST1"; }, [](const char*, char*) -> int16_t { return 0; }});
   }
-  static void TearDownTestSuite() {
-    SetNetworkNames({});
-    SetProgramDirectory("");
-    BtrFreeRequester();
-    delete ws_;
-  }
+  static void TearDownTestSuite() { appsweep_test::FreeScannerWorkstation(ws_); }
   void SetUp() override {
-    BtrSetAccessCheck([](const char*, uint16_t) -> int16_t { return 1; });
     std::vector<KnowledgeEntry> known = {
         {"WP.EXE", "WordPerfect", "", "Word Processing", "WP", false, "5.1", false, "WORDPERFECT", false},
         {"PROG.EXE", "Prog with data", "PROG.DAT", "Tools", "", false, "", false, "PROG-D", false},
@@ -125,33 +134,20 @@ class ScanTest : public ::testing::Test {
     for (const File& f : files) ws_->WriteFile(f.path, f.bytes);
   }
   static std::vector<std::string> Locations() {
-    char name[kTablePathSize] = {};
-    MakeTableFileName("C:\\DATA\\INV", kLocationTable, "B", name);
-    PositionBlock block{};
-    std::vector<std::string> rows;
-    if (BtrOpenRetry(&block, name, kOpenReadOnly) != kBtrOk) return {"<cannot open>"};
-    char record[kLocationLength] = {}, key[256] = {};
-    for (uint16_t op = kBtrGetFirst;; op = kBtrGetNext) {
-      uint16_t n = kLocationLength;
-      if (BtrCall(op, &block, record, &n, key, 0) != kBtrOk) break;
-      rows.emplace_back(record);
-    }
-    BtrCloseTable(&block);
-    return rows;
+    std::vector<std::string> keys;
+    for (const std::string& row :
+         appsweep_test::TableRows(appsweep_test::TablePath("C:\\DATA\\INV", kLocationTable), kLocationLength))
+      keys.emplace_back(row.c_str());
+    return keys;
   }
   static zdos_test::Workstation* ws_;
 };
 zdos_test::Workstation* ScanTest::ws_ = nullptr;
 
 TEST_F(ScanTest, BothPassesOverADrive) {
-  ASSERT_EQ(CreateInventoryDatabase("C:\\DATA\\INV"), 1);
-  Inventory inventory;
-  ASSERT_EQ(inventory.Open("C:\\DATA\\INV"), 1);
-  KnowledgeBase kb;
-  ASSERT_EQ(kb.Open(), 0);
-  AppList list;
-  ASSERT_TRUE(list.Init());
-  RecordingProgress progress;
+  DriveRun run;
+  ASSERT_TRUE(run.Open(true));
+  auto& [inventory, kb, list, progress] = run;
   DriveScan scan(kb, list, progress, &inventory, true);
 
   ASSERT_EQ(scan.CountProgramFiles("D:\\"), 1);
@@ -233,16 +229,11 @@ TEST_F(ScanTest, CancelStopsEitherPass) {
 }
 
 TEST_F(ScanTest, RecordManagerFailureMidScanAbortsTheScan) {
-  ASSERT_EQ(CreateInventoryDatabase("C:\\DATA\\INV"), 1);
   for (bool menus : {true, false}) {
     SCOPED_TRACE(menus ? "with menus" : "inventory only");
-    Inventory inventory;
-    ASSERT_EQ(inventory.Open("C:\\DATA\\INV"), 1);
-    KnowledgeBase kb;
-    ASSERT_EQ(kb.Open(), 0);
-    AppList list;
-    ASSERT_TRUE(list.Init());
-    RecordingProgress progress;
+    DriveRun run;
+    ASSERT_TRUE(run.Open(true));
+    auto& [inventory, kb, list, progress] = run;
     // After the third file every table of the program is closed: the next
     // inventory walk and knowledge-base lookup fail.
     progress.onPump = [](int pumps) {
@@ -273,11 +264,7 @@ TEST_F(ScanTest, AFullListIsReportedOnce) {
   ASSERT_EQ(kb.Open(), 0);
   AppList list;
   ASSERT_TRUE(list.Init());
-  AppRecord big;
-  KnowledgeEntry e{"A.EXE", Full('d', 64), "", Full('m', 25), "", false, Full('f', 64), false, Full('k', 32), false};
-  auto bytes = KnowledgeRecordBytes(e);
-  big.MakeKnowledgeItem(KnowledgeRecordView(bytes));
-  ASSERT_TRUE(big.SetDirectory("C:\\" + Full('D', 70) + "\\"));
+  AppRecord big = LongRecord();
   while (list.Add(big)) {
   }
   size_t full = list.Items().size();
@@ -354,11 +341,7 @@ TEST(AppRecordTest, LeaveOutFlagAndHeaderItems) {
 TEST(AppListTest, ProgramsPastTheLimitAreCountedNotLost) {
   AppList list;
   ASSERT_TRUE(list.Init());
-  AppRecord record;
-  KnowledgeEntry e{"A.EXE", Full('d', 64), "", Full('m', 25), "", false, Full('f', 64), false, Full('k', 32), false};
-  auto bytes = KnowledgeRecordBytes(e);
-  record.MakeKnowledgeItem(KnowledgeRecordView(bytes));
-  ASSERT_TRUE(record.SetDirectory("C:\\" + Full('D', 70) + "\\"));
+  AppRecord record = LongRecord();
   size_t perBlock = kAppListBlockSize / record.Length();
   size_t fits = perBlock * kAppListBlocks;
   for (size_t i = 0; i < fits; ++i) ASSERT_TRUE(list.Add(record)) << i;
@@ -520,14 +503,9 @@ TEST_F(ScanTest, TheExampleDrive) {
   ASSERT_TRUE(fs::exists(example / "ZAPPS.BTV")) << example;
   fs::copy_file(example / "ZAPPS.BTV", ws_->HostPath(KnowledgeBasePath()), fs::copy_options::overwrite_existing);
   fs::copy(example / "E", ws_->HostPath("E:\\"), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  ASSERT_EQ(CreateInventoryDatabase("C:\\DATA\\INV"), 1);
-  Inventory inventory;
-  ASSERT_EQ(inventory.Open("C:\\DATA\\INV"), 1);
-  KnowledgeBase kb;
-  ASSERT_EQ(kb.Open(), 0);
-  AppList list;
-  ASSERT_TRUE(list.Init());
-  RecordingProgress progress;
+  DriveRun run;
+  ASSERT_TRUE(run.Open(true));
+  auto& [inventory, kb, list, progress] = run;
   DriveScan scan(kb, list, progress, &inventory, true);
   ASSERT_EQ(scan.CountProgramFiles("E:\\"), 1);
   ASSERT_EQ(scan.ScanDirectory("E:\\"), 1);
