@@ -270,9 +270,9 @@ int Collector::ReadUserRecord(const std::string& server, const char* user, UserR
   }
 
   if (privileges_ != Privileges::kNone) {
-    std::array<uint8_t, 128> block{};
-    nw_.GetServerInformationBlock(c, block.data());
-    const int volumes = block[54];  // the low byte of the count
+    // The volume count from the server's information block, read by the server scan.
+    const ServerNode* node = lists_.FindServer(server);
+    const int volumes = node ? uint8_t(node->info.VolumesSupported()) : 0;
     for (int v = 0; v < volumes; ++v) {
       if (Cancelled()) return -1;
       char volume[17] = {};
