@@ -45,8 +45,6 @@ constexpr UINT kProductText = 14016;
 
 constexpr int kDriveCombo = 1137;
 constexpr int kDirectoryText = 1088;
-constexpr DWORD kNoChangeDir = 0x0008;
-constexpr DWORD kNoValidate = 0x0100;
 
 // The run settings: the program's globals while it runs.
 struct Run {
@@ -122,7 +120,7 @@ std::string AskForDrive() {
   ofn.nMaxFileTitle = sizeof title;
   ofn.lpstrTitle = caption.c_str();
   ofn.lpstrDefExt = "EXE";
-  ofn.Flags = kNoValidate | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | kNoChangeDir | OFN_HIDEREADONLY;
+  ofn.Flags = OFN_NOVALIDATE | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
   ofn.lpfnHook = DriveDialogHook;
   ofn.lpTemplateName = "SelectDriveDialog";
   g_chosenDrive.clear();

@@ -291,9 +291,14 @@ TEST_F(Scanner, CancelInTheDriveDialogAfterADriveIsTheRunsEnd) {
 TEST_F(Scanner, StartDialogAndReplacingTheMainMenu) {
   ASSERT_EQ(Launch({"/D:E"}, "{window Install Applications}{A-l}{A-i}").exitCode, 1);
   // Started from WIN: the start dialog; its Cancel ends the program with 0.
-  RunResult r = Win({"/D:G"}, "{window Zavel Application Scan}{snap start}{Esc}");
+  // The About entry of its system menu shows ZRUN's About box with the
+  // language library's texts.
+  RunResult r = Win({"/D:G"}, "{window Zavel Application Scan}{snap start}{A-Space}b"
+                              "{window About Application Scan}{snap about}{Enter}{Esc}");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(Has(Snap("start"), "\"A&bout...\"")) << Snap("start");
+  EXPECT_TRUE(Has(Snap("about"), "text=\"Zavel Application Scan\"")) << Snap("about");
+  EXPECT_TRUE(Has(Snap("about"), "text=\"Version 1.00\"")) << Snap("about");
   // Scan: the menu file exists; Replace: it then holds drive G's program alone.
   r = Win({"/D:G"}, "{window Zavel Application Scan}{Enter}{window Main Menu Exists}{snap exists}{A-r}"
                     "{window Install Applications}{A-l}{A-i}");
