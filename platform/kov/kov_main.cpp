@@ -210,7 +210,15 @@ void RunReports(Host& h) {
     }
     if (walks.back().result != 1) h.exitCode = 4;
   }
-  std::string text = kov::HostReport::Text(walks, a, "Host Reporting: " + h.name);
+  // The agent's views by their index, 1 up to the first that has no name.
+  std::string views;
+  for (int16_t i = 1; i < 100; ++i) {
+    char view[64] = {};
+    a.GetBrowseInfo(0, i, view);
+    if (!view[0]) break;
+    views += (views.empty() ? "" : ", ") + std::string(view);
+  }
+  std::string text = kov::HostReport::Text(walks, a, "Host Reporting: " + h.name + "\r\nViews: " + views);
   text += "\r\nHost calls\r\n";
   std::string log = h.callLog ? h.callLog() : "";
   for (const std::string& line : Split(log, '\n'))

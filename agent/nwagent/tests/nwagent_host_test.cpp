@@ -224,7 +224,16 @@ TEST_F(AgentHost, EveryViewWalkedFieldByFieldAgainstTheNetwork) {
   EXPECT_EQ(locations.size(), 3u) << csv;
   EXPECT_NE(Find(locations, {"FS1", "SMITH", "0000C0A9:02608C000003"}), nullptr);
 
-  // The text report: the grouped reports and the host's record of the calls.
+  // The captions the host takes from the field descriptors.
+  EXPECT_NE(csv.find("View,Server,User,Group\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("View,Server,User,Path,Rights\r\n"), std::string::npos);
+  EXPECT_NE(csv.find("View,Server,Group,Supervisor\r\n"), std::string::npos);
+  EXPECT_NE(csv.find("View,Server,User,Station\r\n"), std::string::npos);
+
+  // The text report: the agent's views, the grouped reports and the host's record of the calls.
+  EXPECT_NE(text.find("Views: Servers, Users, Groups, Group Supervisors, Trustees, Login Locations\r\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("Users by Server ("), std::string::npos) << text;
   EXPECT_NE(text.find("  Server: FS1\r\n    JONES\r\n    SMITH\r\n    SUPERVISOR\r\n  Server: FS2\r\n"),
             std::string::npos)
