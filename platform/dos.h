@@ -184,6 +184,32 @@ int AllocateMemory(uint16_t paragraphs, uint16_t& segment, uint16_t* largest = n
 int FreeMemory(uint16_t segment);
 int ResizeMemory(uint16_t segment, uint16_t paragraphs, uint16_t* largest = nullptr);
 
+// A block of DOS memory owned by the object and freed when it goes: the
+// buffers a program keeps in the machine's memory, as DOS programs do, so
+// that a machine short of memory is told apart.
+class MemoryBlock {
+ public:
+  MemoryBlock() = default;
+  explicit MemoryBlock(size_t bytes) { Allocate(bytes); }  // none when DOS has no room
+  ~MemoryBlock() { Free(); }
+  MemoryBlock(const MemoryBlock&) = delete;
+  MemoryBlock& operator=(const MemoryBlock&) = delete;
+
+  // Frees the block held, then takes one of `bytes` (1 to 64 KB, rounded up
+  // to paragraphs): kInvalidParameter outside that range, else as
+  // AllocateMemory; on an error no block is held.
+  int Allocate(size_t bytes);
+  void Free();
+  bool Valid() const { return segment_ != 0; }
+  uint16_t Segment() const { return segment_; }
+  size_t Size() const { return size_; }  // the bytes asked for
+  std::span<uint8_t> Bytes();            // empty when no block is held
+
+ private:
+  uint16_t segment_ = 0;
+  size_t size_ = 0;
+};
+
 // ---- Date, time, country -----------------------------------------------
 
 struct Date {

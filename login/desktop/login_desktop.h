@@ -34,23 +34,6 @@ struct DesktopOptions {
   zrun::ColorScheme colors;
 };
 
-// A buffer in DOS memory, freed when it goes. The front ends keep their
-// screen buffers in the machine's memory, as DOS programs do, so that a
-// machine short of memory is told apart.
-class DosBuffer {
- public:
-  explicit DosBuffer(size_t bytes);  // at most 64 KB; none when DOS has no room
-  ~DosBuffer();
-  DosBuffer(const DosBuffer&) = delete;
-  DosBuffer& operator=(const DosBuffer&) = delete;
-  bool Valid() const { return segment_ != 0; }
-  std::span<uint8_t> Bytes();  // empty when not valid
-
- private:
-  uint16_t segment_ = 0;
-  size_t size_ = 0;
-};
-
 // The idle state: one per program run.
 struct IdleState {
   long lastKeyTime = 0;  // calendar seconds

@@ -60,7 +60,7 @@ BoxFrame MessageBoxFrame(const std::vector<std::string>& lines) {
 }
 
 void ShowLoginMessage(std::string_view text) {
-  DosBuffer buffer(kSaveBytes);
+  dos::MemoryBlock buffer(kSaveBytes);
   if (!buffer.Valid()) return;
   const std::vector<uint8_t> saved = zrun::SaveScreenRect(kSavedTop, 1, 25, 80);
   std::copy(saved.begin(), saved.end(), buffer.Bytes().begin());

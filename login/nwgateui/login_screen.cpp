@@ -114,7 +114,7 @@ void ShowFailure(NgcommView& block) {
 // the station's country and code page before anything else asks for names.
 void StartDirectoryServices() {
   if (!nds::RequesterPresent()) return;
-  DosBuffer record(nds::LocaleRecordLayout::kBytes);
+  dos::MemoryBlock record(nds::LocaleRecordLayout::kBytes);
   if (!record.Valid()) Fatal(kUiNoMemory, "Insufficient memory.");
   const std::span<uint8_t> bytes = record.Bytes();
   nds::GetLocaleInfo(bytes.first<nds::LocaleRecordLayout::kBytes>());
@@ -145,7 +145,7 @@ bool LoginDialog(NgcommView& block, ServerList& list) {
   const int left = 40 - (w + 56) / 2;
   const int right = left + w + 55;
   // Rows 4-25 while the dialog is shown.
-  DosBuffer rows(4096);
+  dos::MemoryBlock rows(4096);
   if (!rows.Valid()) Fatal(kUiScreenMemory, "Insufficient memory.");
   DialogState state;
   for (;;) {
@@ -253,7 +253,7 @@ int LoginScreenMain(const std::vector<std::string>& args) {
   StartDirectoryServices();
 
   // The screen as it was, and the one blanking keeps.
-  DosBuffer screenBuffer(kScreenBytes), blankBuffer(kScreenBytes);
+  dos::MemoryBlock screenBuffer(kScreenBytes), blankBuffer(kScreenBytes);
   if (!screenBuffer.Valid() || !blankBuffer.Valid()) Fatal(kUiScreenMemory, "Insufficient memory");
   const std::vector<uint8_t> screen = zrun::SaveScreenRect(1, 1, 25, 80);
   std::copy(screen.begin(), screen.end(), screenBuffer.Bytes().begin());

@@ -63,4 +63,25 @@ int ResizeMemory(uint16_t segment, uint16_t paragraphs, uint16_t* largest) {
   return zdos::arena::Resize(segment, paragraphs, largest) ? kOk : kNotEnoughMemory;
 }
 
+int MemoryBlock::Allocate(size_t bytes) {
+  Free();
+  if (bytes == 0 || bytes > 0x10000) return kInvalidParameter;
+  uint16_t segment = 0;
+  if (int e = AllocateMemory(uint16_t((bytes + 15) / 16), segment); e != kOk) return e;
+  segment_ = segment;
+  size_ = bytes;
+  return kOk;
+}
+
+void MemoryBlock::Free() {
+  if (segment_ != 0) FreeMemory(segment_);
+  segment_ = 0;
+  size_ = 0;
+}
+
+std::span<uint8_t> MemoryBlock::Bytes() {
+  if (segment_ == 0) return {};
+  return {zdos::MachineImage::Current().At(segment_, 0), size_};
+}
+
 }  // namespace dos

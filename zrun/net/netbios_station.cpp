@@ -5,7 +5,6 @@
 #include "platform/dos.h"
 #include "platform/interrupts.h"
 #include "platform/machine_image.h"
-#include "zrun/net/dos_block.h"
 #include "zrun/net/network.h"
 
 namespace zrun {
@@ -53,9 +52,9 @@ bool NetBiosStationAddress(std::span<char> out) {
   zdos::MachineImage& image = zdos::MachineImage::Current();
   if (image.ReadFarPtr(0, 0x5C * 4).IsNull()) return false;
 
-  DosBlock block((NcbView::kBytes + kStatusBytes + 15) / 16);
-  if (!block.ok()) return false;
-  NcbView ncb(block.segment());
+  dos::MemoryBlock block(NcbView::kBytes + kStatusBytes);
+  if (!block.Valid()) return false;
+  NcbView ncb(block.Segment());
 
   ncb.Reset(kCommandInvalid);
   ncb.Issue();
@@ -64,7 +63,7 @@ bool NetBiosStationAddress(std::span<char> out) {
   ncb.Reset(kCommandAdapterStatus);
   ncb.SetCallName('*');
   ncb.SetAdapter(0);
-  const zdos::FarPtr status{block.segment(), NcbView::kBytes};
+  const zdos::FarPtr status{block.Segment(), NcbView::kBytes};
   ncb.SetBuffer(status, kStatusBytes);
   ncb.Issue();
   if (ncb.ReturnCode() != 0x00) return false;

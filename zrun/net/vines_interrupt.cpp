@@ -6,7 +6,6 @@
 
 #include "platform/dos.h"
 #include "platform/interrupts.h"
-#include "zrun/net/dos_block.h"
 #include "zrun/net/vines_codepage.h"
 
 namespace zrun::vines {
@@ -74,14 +73,14 @@ struct OpenSocketArgument : BlockView {
 // then a data area.
 struct CallMemory {
   static constexpr uint16_t kRecord = 16, kLocal = 64, kWord = 80, kData = 96;
-  explicit CallMemory(size_t data) : block(uint16_t((kData + data + 15) / 16)) {}
-  zdos::FarPtr At(uint16_t offset) const { return {block.segment(), offset}; }
-  DosBlock block;
+  explicit CallMemory(size_t data) : block(kData + data) {}
+  zdos::FarPtr At(uint16_t offset) const { return {block.Segment(), offset}; }
+  dos::MemoryBlock block;
 };
 
 uint16_t OpenSocket(Address* local, uint16_t& handle) {
   CallMemory m(0);
-  if (!m.block.ok()) return kOutOfMemory;
+  if (!m.block.Valid()) return kOutOfMemory;
   OpenSocketArgument arg(m.At(CallMemory::kRecord));
   arg.Clear(OpenSocketArgument::kBytes);
   arg.SetFar(OpenSocketArgument::kHandle, m.At(CallMemory::kWord));
@@ -91,7 +90,7 @@ uint16_t OpenSocket(Address* local, uint16_t& handle) {
   arg.SetFar(OpenSocketArgument::kLocalAddress, m.At(CallMemory::kLocal));
   arg.SetWord(OpenSocketArgument::kZero, 0);
   if (uint16_t rc = IpcDispatch(IpcOperation::kOpenSocket, m.At(CallMemory::kRecord), 0)) return rc;
-  handle = Image().ReadWord(m.block.segment(), CallMemory::kWord);
+  handle = Image().ReadWord(m.block.Segment(), CallMemory::kWord);
   if (local) BlockView(m.At(CallMemory::kLocal)).Get(0, *local);
   return 0;
 }
@@ -111,7 +110,7 @@ uint16_t SharedSocket(uint16_t& handle) {
 
 uint16_t SendFrom(uint16_t socket, const Address& to, std::span<const uint8_t> message) {
   CallMemory m(message.size());
-  if (!m.block.ok()) return kOutOfMemory;
+  if (!m.block.Valid()) return kOutOfMemory;
   IpcDescriptor d(m.At(CallMemory::kRecord));
   d.Clear(IpcDescriptor::kBytes);
   d.SetWord(IpcDescriptor::kSocket, socket);
@@ -126,7 +125,7 @@ uint16_t SendFrom(uint16_t socket, const Address& to, std::span<const uint8_t> m
 uint16_t ReceiveOn(uint16_t socket, std::span<uint8_t> buffer, uint16_t wait, size_t& received, Address& from,
                    size_t& needed) {
   CallMemory m(buffer.size());
-  if (!m.block.ok()) return kOutOfMemory;
+  if (!m.block.Valid()) return kOutOfMemory;
   IpcDescriptor d(m.At(CallMemory::kRecord));
   d.Clear(IpcDescriptor::kBytes);
   d.SetWord(IpcDescriptor::kSocket, socket);
@@ -147,7 +146,7 @@ uint16_t ReceiveOn(uint16_t socket, std::span<uint8_t> buffer, uint16_t wait, si
 // A local request block: first word 19, two words, then a far pointer to the answer.
 uint16_t LocalInformation(uint16_t second, uint16_t third, std::span<uint8_t> out) {
   CallMemory m(out.size());
-  if (!m.block.ok()) return kOutOfMemory;
+  if (!m.block.Valid()) return kOutOfMemory;
   BlockView b(m.At(CallMemory::kRecord));
   b.Clear(16);
   b.SetWord(0, 19);
@@ -194,12 +193,12 @@ uint16_t VinesRequest(uint8_t group, uint8_t function, zdos::FarPtr block) {
 
 uint16_t GetVinesUserName(std::string& name) {
   constexpr uint16_t kBlockBytes = 102;
-  DosBlock block((kBlockBytes + 15) / 16);
-  if (!block.ok()) return kOutOfMemory;
-  BlockView request({block.segment(), 0});
+  dos::MemoryBlock block(kBlockBytes);
+  if (!block.Valid()) return kOutOfMemory;
+  BlockView request({block.Segment(), 0});
   request.Clear(kBlockBytes);
   request.SetWord(0, 5);
-  if (uint16_t rc = VinesRequest(kLocalGroup, kLocalFunction, {block.segment(), 0})) return rc;
+  if (uint16_t rc = VinesRequest(kLocalGroup, kLocalFunction, {block.Segment(), 0})) return rc;
   char text[kBlockBytes - 2];
   request.Get(2, {reinterpret_cast<uint8_t*>(text), sizeof text});
   name.assign(text, strnlen(text, sizeof text));
@@ -218,7 +217,7 @@ uint16_t GetDriveZServiceAddress(Address& address) {
 
 uint16_t GetVinesStationAddress(std::span<uint8_t> buffer, size_t& room) {
   CallMemory m(8);
-  if (!m.block.ok()) return kOutOfMemory;
+  if (!m.block.Valid()) return kOutOfMemory;
   BlockView answer(m.At(CallMemory::kData));
   answer.Clear(8);
   if (uint16_t rc = IpcDispatch(IpcOperation::kStationAddress, m.At(CallMemory::kData), 0)) return rc;
@@ -232,16 +231,16 @@ uint16_t GetVinesStationAddress(std::span<uint8_t> buffer, size_t& room) {
 
 uint16_t IpcDispatch(IpcOperation operation, zdos::FarPtr argument, uint16_t value) {
   ClientState& c = Client();
-  DosBlock memory((IpcBlock::kBytes + 15) / 16);
-  if (!memory.ok()) return kOutOfMemory;
-  IpcBlock block({memory.segment(), 0});
+  dos::MemoryBlock memory(IpcBlock::kBytes);
+  if (!memory.Valid()) return kOutOfMemory;
+  IpcBlock block({memory.Segment(), 0});
   if (!c.clientId) {
     block.Clear(IpcBlock::kBytes);
     block.SetWord(IpcBlock::kOperation, uint16_t(IpcOperation::kRegister));
     block.SetWord(IpcBlock::kSignature, kIpcSignature);
     block.SetWord(10, 1);
     block.SetWord(12, 0);
-    const uint16_t ax = VinesRequest(0, kIpcFunction, {memory.segment(), 0});
+    const uint16_t ax = VinesRequest(0, kIpcFunction, {memory.Segment(), 0});
     if (ax == kVinesAbsent && !FindVinesInterrupt()) return kVinesAbsent;
     if (ax) return kIpcUnreachable;
     c.clientId = block.Word(IpcBlock::kClient);
@@ -252,7 +251,7 @@ uint16_t IpcDispatch(IpcOperation operation, zdos::FarPtr argument, uint16_t val
   block.SetWord(IpcBlock::kValue, value);
   block.SetFar(IpcBlock::kArgument, argument);
   block.SetWord(IpcBlock::kClient, c.clientId);
-  const uint16_t ax = VinesRequest(0, kIpcFunction, {memory.segment(), 0});
+  const uint16_t ax = VinesRequest(0, kIpcFunction, {memory.Segment(), 0});
   if (ax) return ax == kVinesAbsent ? kVinesAbsent : kIpcUnreachable;
   return block.Word(IpcBlock::kStatus);
 }
@@ -262,10 +261,10 @@ uint16_t FindVinesService(uint16_t serviceClass, Address& found, uint8_t waitFla
   ClientState& c = Client();
   {
     CallMemory m(2);
-    if (!m.block.ok()) return kOutOfMemory;
-    Image().WriteWord(m.block.segment(), CallMemory::kData, 0);
+    if (!m.block.Valid()) return kOutOfMemory;
+    Image().WriteWord(m.block.Segment(), CallMemory::kData, 0);
     if (IpcDispatch(IpcOperation::kQuery, m.At(CallMemory::kData), 0) == 0 &&
-        Image().ReadWord(m.block.segment(), CallMemory::kData) != 0)
+        Image().ReadWord(m.block.Segment(), CallMemory::kData) != 0)
       c.discoveryWait = waitFlag ? 50 : 5;
   }
   uint16_t socket = 0;

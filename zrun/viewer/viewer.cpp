@@ -20,35 +20,11 @@ constexpr uint8_t kMarkerTrack = 0xB0;
 constexpr int kMaxTextRows = 24;
 constexpr size_t kScreenBytes = kScreenRows * kScreenColumns * 2;
 
-// A block of DOS memory, freed when it goes.
-class DosBlock {
- public:
-  bool Allocate(size_t bytes) {
-    const uint16_t paragraphs = uint16_t((bytes + 15) / 16);
-    if (dos::AllocateMemory(paragraphs, segment_) != dos::kOk) {
-      segment_ = 0;
-      return false;
-    }
-    size_ = bytes;
-    return true;
-  }
-  ~DosBlock() {
-    if (segment_) dos::FreeMemory(segment_);
-  }
-  uint8_t* Data() { return segment_ ? zdos::MachineImage::Current().At(segment_, 0) : nullptr; }
-  size_t Size() const { return size_; }
-  bool Valid() const { return segment_ != 0; }
-
- private:
-  uint16_t segment_ = 0;
-  size_t size_ = 0;
-};
-
 // The text buffer: the first size that can be had of 64000, 59000, ... bytes;
 // below 14000 bytes there is no buffer.
-bool AllocateTextBuffer(DosBlock& block) {
+bool AllocateTextBuffer(dos::MemoryBlock& block) {
   for (size_t size = 64000; size >= 14000; size -= 5000) {
-    if (block.Allocate(size)) return true;
+    if (block.Allocate(size) == dos::kOk) return true;
   }
   return false;
 }
@@ -88,18 +64,18 @@ class Viewer {
 
   // Shows the file `fileName`, or `text` when there is no file name.
   void Run(const std::string* fileName, std::string_view text) {
-    DosBlock screen;
-    if (!screen.Allocate(kScreenBytes)) return;
+    dos::MemoryBlock screen(kScreenBytes);
+    if (!screen.Valid()) return;
     const std::vector<uint8_t> saved = SaveScreenRect(1, 1, kScreenRows, kScreenColumns);
-    std::memcpy(screen.Data(), saved.data(), std::min(saved.size(), kScreenBytes));
+    std::memcpy(screen.Bytes().data(), saved.data(), std::min(saved.size(), kScreenBytes));
 
-    DosBlock buffer;
+    dos::MemoryBlock buffer;
     const bool haveBuffer = AllocateTextBuffer(buffer);
     dos::File file;
     const bool opened = !fileName || file.Open(*fileName, dos::OpenMode::kRead, dos::Translation::kText) == dos::kOk;
     ShowWaitBox();
     if (opened && haveBuffer) {
-      text_ = buffer.Data();
+      text_ = buffer.Bytes().data();
       if (fileName) {
         length_ = ReadText([&](std::span<uint8_t> chunk) { return file.Read(chunk); }, text_, buffer.Size());
       } else {
@@ -166,7 +142,7 @@ class Viewer {
       DrawMarkers();
     }
     text_ = nullptr;
-    RestoreScreenRect(1, 1, kScreenRows, kScreenColumns, std::span<const uint8_t>(screen.Data(), kScreenBytes));
+    RestoreScreenRect(1, 1, kScreenRows, kScreenColumns, screen.Bytes());
   }
 
  private:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/core/process_state.h"
 #include "platform/core/session.h"
@@ -93,6 +94,44 @@ TEST(Arena, FreeProcessTreeTakesTheChildrenOfACrashedProgramToo) {
   EXPECT_EQ(McbView(uint16_t(mine - 1)).Owner(), me);  // the parent's own block stays
   EXPECT_EQ(dos::FreeMemory(mine), dos::kOk);
   EXPECT_EQ(Largest(), before);
+}
+
+TEST(MemoryBlock, HoldsItsBlockUntilItGoesAndRefusesWhatDoesNotFit) {
+  const uint16_t before = Largest();
+  {
+    dos::MemoryBlock block(17);  // two paragraphs
+    ASSERT_TRUE(block.Valid());
+    EXPECT_EQ(block.Bytes().size(), 17u);
+    EXPECT_EQ(block.Bytes().data(), zdos::MachineImage::Current().At(block.Segment(), 0));
+    EXPECT_EQ(McbView(uint16_t(block.Segment() - 1)).Paragraphs(), 2);
+    EXPECT_EQ(McbView(uint16_t(block.Segment() - 1)).Owner(), dos::CurrentPsp());
+
+    // A second allocation frees the first block before it takes the new one.
+    ASSERT_EQ(block.Allocate(0x10000), dos::kOk);
+    EXPECT_EQ(McbView(uint16_t(block.Segment() - 1)).Paragraphs(), 0x1000);
+    EXPECT_EQ(Largest(), before - 0x1001);
+    for (size_t bytes : {size_t(0), size_t(0x10001)}) {
+      EXPECT_EQ(block.Allocate(bytes), dos::kInvalidParameter) << bytes;
+      EXPECT_FALSE(block.Valid());
+      EXPECT_TRUE(block.Bytes().empty());
+      EXPECT_EQ(Largest(), before);
+    }
+  }
+  EXPECT_EQ(Largest(), before);
+
+  // No room: no block, and nothing to free when it goes.
+  std::vector<uint16_t> hogs;
+  for (uint16_t largest = Largest(); largest != 0; largest = Largest()) {
+    ASSERT_EQ(dos::AllocateMemory(largest, hogs.emplace_back()), dos::kOk);
+  }
+  {
+    dos::MemoryBlock block(16);
+    EXPECT_FALSE(block.Valid());
+    EXPECT_EQ(block.Allocate(16), dos::kNotEnoughMemory);
+  }
+  for (uint16_t hog : hogs) EXPECT_EQ(dos::FreeMemory(hog), dos::kOk);
+  EXPECT_EQ(Largest(), before);
+  EXPECT_TRUE(ChainIntact());
 }
 
 TEST(EnvironmentBlock, WriteReadAndRefuseWhatDoesNotFit) {
