@@ -92,6 +92,8 @@ std::string g_chosenDrive;
 UINT DriveDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) {
     Centre(dialog);
+    // Only the drive matters: the open dialog's file name, lists and types stay hidden.
+    for (int id : {kOpenFileEdit, kOpenFileList, kOpenDirList, kOpenTypeCombo}) ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
     SetFocus(GetDlgItem(dialog, kDriveCombo));
   } else if (message == WM_COMMAND && wParam == IDOK) {
     char directory[80] = {};
