@@ -93,6 +93,22 @@ uint16_t ServerDomain(const Client& client, const char* server, const LanDomain*
   return domain ? kSuccess : kBadNetPath;
 }
 
+// The first steps of a call that only this workstation answers: the session's
+// client, and kNotSupported for a call naming another server.
+uint16_t LocalCall(const char* server, Client& client) {
+  if (uint16_t code = GetClient(client)) return code;
+  return ServerName(server).empty() ? kSuccess : kNotSupported;
+}
+
+// The first steps of a call about a server's domain: the session's client,
+// kInvalidLevel for any level but the one the call answers, and the domain of
+// the named server.
+uint16_t DomainCall(const char* server, int16_t level, int16_t answered, Client& client, const LanDomain*& domain) {
+  if (uint16_t code = GetClient(client)) return code;
+  if (level != answered) return kInvalidLevel;
+  return ServerDomain(client, server, domain);
+}
+
 std::string NowStamp() {
   dos::Date date;
   dos::Time time;
@@ -167,8 +183,7 @@ std::vector<std::string> LoggedOn(const LanState& state, const LanDomain& domain
 uint16_t GetWorkstationInfo(const char* server, int16_t level, std::span<uint8_t> buffer, uint16_t& total) {
   Client client;
   LanState state;
-  if (uint16_t code = GetClient(client)) return code;
-  if (!ServerName(server).empty()) return kNotSupported;  // only this workstation's own
+  if (uint16_t code = LocalCall(server, client)) return code;  // only this workstation's own
   if (level != 1) return kInvalidLevel;
   if (uint16_t code = ReadState(client, state)) return code;
   const LanLogon* logon = state.Find(client.station->name);
@@ -245,8 +260,7 @@ uint16_t EnumServers(const char* server, int16_t level, std::span<uint8_t> buffe
                      uint32_t serverType, const char* domainName) {
   Client client;
   read = total = 0;
-  if (uint16_t code = GetClient(client)) return code;
-  if (!ServerName(server).empty()) return kNotSupported;
+  if (uint16_t code = LocalCall(server, client)) return code;
   if (level != 0) return kInvalidLevel;
   const LanDomain* domain =
       client.net->FindDomain(domainName && *domainName ? domainName : client.station->domain.c_str());
@@ -260,10 +274,8 @@ uint16_t GetServerInfo(const char* server, int16_t level, std::span<uint8_t> buf
   Client client;
   const LanDomain* domain = nullptr;
   total = 0;
-  if (uint16_t code = GetClient(client)) return code;
-  if (level != 0) return kInvalidLevel;
-  if (ServerName(server).empty()) return kBadNetPath;
-  if (uint16_t code = ServerDomain(client, server, domain)) return code;
+  if (uint16_t code = DomainCall(server, level, 0, client, domain)) return code;
+  if (ServerName(server).empty()) return kBadNetPath;  // a server must be named
   uint16_t read = 0;
   return WriteNames({ServerName(server)}, kServerEntrySize, kServerEntrySize, buffer, read, total);
 }
@@ -272,9 +284,7 @@ uint16_t EnumGroups(const char* server, int16_t level, std::span<uint8_t> buffer
   Client client;
   const LanDomain* domain = nullptr;
   read = total = 0;
-  if (uint16_t code = GetClient(client)) return code;
-  if (level != 0) return kInvalidLevel;
-  if (uint16_t code = ServerDomain(client, server, domain)) return code;
+  if (uint16_t code = DomainCall(server, level, 0, client, domain)) return code;
   std::vector<std::string> names;
   for (const auto& g : client.net->Groups())
     if (g.domain == domain->name) names.push_back(g.name);
@@ -286,9 +296,7 @@ uint16_t GetGroupInfo(const char* server, const char* group, int16_t level, std:
   Client client;
   const LanDomain* domain = nullptr;
   total = 0;
-  if (uint16_t code = GetClient(client)) return code;
-  if (level != 0) return kInvalidLevel;
-  if (uint16_t code = ServerDomain(client, server, domain)) return code;
+  if (uint16_t code = DomainCall(server, level, 0, client, domain)) return code;
   const auto* g = client.net->FindGroup(domain->name, group ? group : "");
   if (!g) return kGroupNotFound;
   if (g->special) return kSpecialGroup;
@@ -301,9 +309,7 @@ uint16_t GetGroupUsers(const char* server, const char* group, int16_t level, std
   Client client;
   const LanDomain* domain = nullptr;
   read = total = 0;
-  if (uint16_t code = GetClient(client)) return code;
-  if (level != 0) return kInvalidLevel;
-  if (uint16_t code = ServerDomain(client, server, domain)) return code;
+  if (uint16_t code = DomainCall(server, level, 0, client, domain)) return code;
   const auto* g = client.net->FindGroup(domain->name, group ? group : "");
   if (!g) return kGroupNotFound;
   return WriteNames(g->members, kNameEntrySize, kNameEntrySize, buffer, read, total);
@@ -313,9 +319,7 @@ uint16_t EnumUsers(const char* server, int16_t level, std::span<uint8_t> buffer,
   Client client;
   const LanDomain* domain = nullptr;
   read = total = 0;
-  if (uint16_t code = GetClient(client)) return code;
-  if (level != 0) return kInvalidLevel;
-  if (uint16_t code = ServerDomain(client, server, domain)) return code;
+  if (uint16_t code = DomainCall(server, level, 0, client, domain)) return code;
   std::vector<std::string> names;
   for (const auto& u : client.net->Users())
     if (u.domain == domain->name) names.push_back(u.name);
@@ -326,9 +330,7 @@ uint16_t GetUserInfo(const char* server, const char* user, int16_t level, std::s
   Client client;
   const LanDomain* domain = nullptr;
   total = 0;
-  if (uint16_t code = GetClient(client)) return code;
-  if (level != 0) return kInvalidLevel;
-  if (uint16_t code = ServerDomain(client, server, domain)) return code;
+  if (uint16_t code = DomainCall(server, level, 0, client, domain)) return code;
   const auto* u = client.net->FindUser(domain->name, user ? user : "");
   if (!u) return kUserNotFound;
   uint16_t read = 0;
@@ -340,9 +342,7 @@ uint16_t GetUserGroups(const char* server, const char* user, int16_t level, std:
   Client client;
   const LanDomain* domain = nullptr;
   read = total = 0;
-  if (uint16_t code = GetClient(client)) return code;
-  if (level != 0) return kInvalidLevel;
-  if (uint16_t code = ServerDomain(client, server, domain)) return code;
+  if (uint16_t code = DomainCall(server, level, 0, client, domain)) return code;
   const auto* u = client.net->FindUser(domain->name, user ? user : "");
   if (!u) return kUserNotFound;
   return WriteNames(u->groups, kNameEntrySize, kNameEntrySize, buffer, read, total);
@@ -354,9 +354,7 @@ uint16_t EnumLoggedOnUsers(const char* server, int16_t level, std::span<uint8_t>
   const LanDomain* domain = nullptr;
   LanState state;
   read = total = 0;
-  if (uint16_t code = GetClient(client)) return code;
-  if (level != 0) return kInvalidLevel;
-  if (uint16_t code = ServerDomain(client, server, domain)) return code;
+  if (uint16_t code = DomainCall(server, level, 0, client, domain)) return code;
   if (uint16_t code = ReadState(client, state)) return code;
   return WriteNames(LoggedOn(state, *domain), kLoggedOnEntrySize, kNameEntrySize, buffer, read, total);
 }
@@ -389,8 +387,7 @@ uint16_t EnumShares(const char* server, int16_t level, std::span<uint8_t> buffer
 uint16_t AddUse(const char* server, int16_t level, std::span<const uint8_t> record) {
   Client client;
   LanState state;
-  if (uint16_t code = GetClient(client)) return code;
-  if (!ServerName(server).empty()) return kNotSupported;
+  if (uint16_t code = LocalCall(server, client)) return code;
   if (level != 1) return kInvalidLevel;
   if (record.size() < kUseRecordSize) return kInvalidParameter;
   if (uint16_t code = ReadState(client, state)) return code;
@@ -421,8 +418,7 @@ uint16_t AddUse(const char* server, int16_t level, std::span<const uint8_t> reco
 
 uint16_t DeleteUse(const char* server, const char* device) {
   Client client;
-  if (uint16_t code = GetClient(client)) return code;
-  if (!ServerName(server).empty()) return kNotSupported;
+  if (uint16_t code = LocalCall(server, client)) return code;
   return dos::CancelRedirection(Upper(device ? device : "")) == dos::kOk ? kSuccess : kUseNotFound;
 }
 
@@ -430,8 +426,7 @@ uint16_t DeleteUse(const char* server, const char* device) {
 
 uint16_t SendMessageBuffer(const char* server, const char* recipient, std::span<const uint8_t> text) {
   Client client;
-  if (uint16_t code = GetClient(client)) return code;
-  if (!ServerName(server).empty()) return kNotSupported;
+  if (uint16_t code = LocalCall(server, client)) return code;
   const LanDomain* domain = client.net->FindDomain(client.station->domain);
   if (!domain || !recipient || !*recipient) return kNameNotFound;
   std::string_view body(reinterpret_cast<const char*>(text.data()),

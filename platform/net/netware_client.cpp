@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -68,6 +69,23 @@ void UnmapDrivesOf(const std::string& server) {
       drives.push_back(entry.local);
   }
   for (const std::string& local : drives) dos::CancelRedirection(local);
+}
+
+// Changes this station's connection under `handle` (`change` answers as a
+// state change does), then removes the drives that led to its server: a
+// logout or a detach.
+uint16_t EndConnection(ConnectionHandle handle, const std::function<int(LiveState&, Connection&)>& change) {
+  Client client;
+  if (uint16_t code = GetClient(client)) return code;
+  std::string server;
+  uint16_t code = ChangeState(client, [&](LiveState& state) {
+    Connection* c = state.Find(client.station->name, handle);
+    if (!c) return int(kInvalidConnection);
+    server = c->server;
+    return change(state, *c);
+  });
+  if (code == kSuccess) UnmapDrivesOf(server);
+  return code;
 }
 
 // A drive that leads to a volume of a server this station is connected to.
@@ -225,8 +243,7 @@ uint16_t GetConnectionNumber(ConnectionHandle connection, uint16_t& number) {
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   number = c->number;
   return kSuccess;
 }
@@ -235,8 +252,7 @@ uint16_t NWGetFileServerInformation(ConnectionHandle connection, FileServerInfor
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   const Server* server = client.Net().FindServer(c->server);
   if (!server) return kUnknownServer;
   info.serverName = server->name;
@@ -257,8 +273,7 @@ uint16_t GetFileServerName(ConnectionHandle connection, std::string& name) {
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   name = c->server;
   return kSuccess;
 }
@@ -301,8 +316,7 @@ uint16_t LoginToFileServer(ConnectionHandle connection, std::string_view objectN
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   if (objectType != kTypeUser) return kNoSuchObject;
   if (uint16_t code = VerifyObjectPassword(connection, objectName, objectType, password)) return code;
   return AuthenticatedLogin(connection, objectName);
@@ -312,8 +326,7 @@ uint16_t AuthenticatedLogin(ConnectionHandle connection, std::string_view object
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   if (objectName.empty() || objectName.find_first_of(" \t\r\n") != std::string_view::npos) return kInvalidName;
   std::string user = Upper(objectName);
   std::string server = c->server;
@@ -329,43 +342,27 @@ uint16_t AuthenticatedLogin(ConnectionHandle connection, std::string_view object
 }
 
 uint16_t LogoutFromFileServer(ConnectionHandle connection) {
-  Client client;
-  if (uint16_t code = GetClient(client)) return code;
-  std::string server;
-  uint16_t code = ChangeState(client, [&](LiveState& state) {
-    Connection* c = state.Find(client.station->name, connection);
-    if (!c) return int(kInvalidConnection);
-    server = c->server;
-    if (c->user.empty()) return zdos::kStoreUnchanged;
-    c->user.clear();
-    c->loginTime.clear();
+  return EndConnection(connection, [](LiveState&, Connection& c) {
+    if (c.user.empty()) return zdos::kStoreUnchanged;
+    c.user.clear();
+    c.loginTime.clear();
     return 0;
   });
-  if (code == kSuccess) UnmapDrivesOf(server);
-  return code;
 }
 
 uint16_t DetachFromFileServer(ConnectionHandle connection) {
-  Client client;
-  if (uint16_t code = GetClient(client)) return code;
-  std::string server;
-  uint16_t code = ChangeState(client, [&](LiveState& state) {
-    Connection* c = state.Find(client.station->name, connection);
-    if (!c) return int(kInvalidConnection);
-    server = c->server;
-    state.Remove(client.station->name, connection);
+  return EndConnection(connection, [&](LiveState& state, Connection& c) {
+    const std::string station = c.station;
+    state.Remove(station, connection);
     return 0;
   });
-  if (code == kSuccess) UnmapDrivesOf(server);
-  return code;
 }
 
 uint16_t GetConnectionInformation(ConnectionHandle connection, uint16_t connectionNumber, ConnectionInformation& info) {
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   const Server* server = client.Net().FindServer(c->server);
   if (!server || connectionNumber == 0 || connectionNumber > server->maxConnections) return kNoSuchConnectionNumber;
   info = ConnectionInformation{};
@@ -382,8 +379,7 @@ uint16_t GetInternetAddress(ConnectionHandle connection, uint16_t connectionNumb
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   const Connection* other = state.FindOnServer(c->server, connectionNumber);
   if (!other) return kNoSuchConnectionNumber;
   const Station* station = client.Net().FindStation(other->station);
@@ -413,8 +409,7 @@ uint16_t GetObjectName(ConnectionHandle connection, ObjectId id, std::string& na
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   const Object* o = client.Net().ObjectById(c->server, id);
   if (!o) return kNoSuchObject;
   name = o->name;
@@ -426,8 +421,7 @@ uint16_t GetObjectId(ConnectionHandle connection, std::string_view name, uint16_
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   std::optional<ObjectKind> kind = KindOfType(type);
   const Object* o = kind ? client.Net().FindObject(c->server, *kind, name) : nullptr;
   if (!o) return kNoSuchObject;
@@ -480,8 +474,7 @@ uint16_t VerifyObjectPassword(ConnectionHandle connection, std::string_view obje
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   if (objectType != kTypeUser || !client.Net().FindObject(c->server, ObjectKind::kUser, objectName))
     return kNoSuchObject;
   std::optional<std::string> hash = client.network->PasswordHash(c->server, objectName);
@@ -495,8 +488,7 @@ uint16_t GetObjectConnectionNumbers(ConnectionHandle connection, std::string_vie
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   std::optional<ObjectKind> kind = KindOfType(objectType);
   if (!kind || !client.Net().FindObject(c->server, *kind, objectName)) return kNoSuchObject;
   numbers.clear();
@@ -659,8 +651,7 @@ uint16_t SetDriveBase(uint8_t drive, ConnectionHandle connection, DirectoryHandl
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   std::string volume, directory;
   if (uint16_t code = ResolveHandlePath(connection, handle, path, volume, directory)) return code;
   std::string host;
@@ -679,8 +670,7 @@ uint16_t GetEffectiveRights(ConnectionHandle connection, DirectoryHandle handle,
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   if (c->user.empty()) return kNotLoggedIn;
   std::string volumeName, directory, host;
   if (uint16_t code = ResolveHandlePath(connection, handle, path, volumeName, directory)) return code;
@@ -719,8 +709,7 @@ uint16_t AllocateTemporaryDirectoryHandle(ConnectionHandle connection, Directory
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   std::string volume, directory, host;
   if (uint16_t code = ResolveHandlePath(connection, handle, path, volume, directory)) return code;
   if (uint16_t code = HostEntry(client, *c, volume, directory, host)) return code;
@@ -748,8 +737,7 @@ uint16_t OwnerOf(ConnectionHandle connection, DirectoryHandle handle, std::strin
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   const Server* server = client.Net().FindServer(c->server);
   if (!server || (needVersion3 && server->major < 3)) return kNoSuchEntry;
   std::string volumeName, directory, host;
@@ -786,8 +774,7 @@ uint16_t ServerOf(ConnectionHandle connection, const Server*& server) {
   Client client;
   LiveState state;
   Connection* c = nullptr;
-  if (uint16_t code = GetClient(client)) return code;
-  if (uint16_t code = Find(client, state, connection, c)) return code;
+  if (uint16_t code = Open(connection, client, state, c)) return code;
   server = client.Net().FindServer(c->server);
   return server ? kSuccess : kUnknownServer;
 }
