@@ -17,20 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/timing.h"
 #include "platform/net/lanman_domain.h"
 #include "zrun/net/lanman_provider.h"
 #include "zrun/net/netware_provider.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
+using bench::Clock;
+using bench::Median;
+using bench::MsSince;
 
 int Count(const char*, const char*, uint16_t, void* data) {
   ++*static_cast<int*>(data);
@@ -68,7 +64,7 @@ int main(int argc, char** argv) {
     content << in.rdbuf();
     std::string error;
     auto description = zdos::net::LanDescription::Parse(content.str(), dir, error);
-    read.push_back(Ms(start));
+    read.push_back(MsSince(start));
     if (!description || description->Users().size() != 5000) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
 
     // A new modification time makes the next question read the file again.
@@ -77,11 +73,11 @@ int main(int argc, char** argv) {
     int users = 0;
     start = Clock::now();
     zrun::LanEnumNetObjects(zrun::kObjectUser, 0, &scope, Count, &users);
-    cold.push_back(Ms(start));
+    cold.push_back(MsSince(start));
     users = 0;
     start = Clock::now();
     zrun::LanEnumNetObjects(zrun::kObjectUser, 0, &scope, Count, &users);
-    warm.push_back(Ms(start));
+    warm.push_back(MsSince(start));
     if (users != 5000) return std::fprintf(stderr, "%d users listed\n", users), 1;
   }
   std::filesystem::remove_all(dir);

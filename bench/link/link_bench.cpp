@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/timing.h"
 #include "catalogue_writer.h"
 #include "platform/dos.h"
 #include "platform/core/session.h"
@@ -19,12 +20,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Clock;
+using bench::Median;
 
 void Start(const char* program, const char* tail) {
   int code = 0;
@@ -39,7 +36,7 @@ template <typename F>
 double Microseconds(F&& f) {
   const auto start = Clock::now();
   f();
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  return bench::UsSince(start);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/timing.h"
 #include "menudata/library/dat_file.h"
 #include "menudata/mkmenus/create_app_dat.h"
 #include "menutools/compiler/menu_compiler.h"
@@ -20,19 +21,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-template <typename F>
-double TimeMs(F f) {
-  auto start = Clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::Median;
+using bench::TimeMs;
 
 // Menus of items with every kind of script line, until the file nears 64 KB.
 std::string Source() {

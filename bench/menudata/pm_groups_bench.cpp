@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/timing.h"
 #include "menudata/library/program_manager.h"
 #include "menudata/library/tests/group_file_writer.h"
 #include "menudata/mkmenus/pm_groups.h"
@@ -16,19 +17,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-template <typename F>
-double TimeMs(F f) {
-  auto start = Clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::Median;
+using bench::TimeMs;
 
 }  // namespace
 

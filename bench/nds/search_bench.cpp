@@ -24,9 +24,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
+using bench::Clock;
+using bench::MsSince;
 
 int Count(const char*, const char*, uint16_t, void* data) {
   ++*static_cast<int*>(data);
@@ -54,13 +53,13 @@ int main(int argc, char** argv) {
     content << in.rdbuf();
     std::string error;
     auto tree = zdos::net::Directory::Parse(content.str(), error);
-    read.push_back(Ms(start));
+    read.push_back(MsSince(start));
     if (!tree || tree->Objects().size() != bench::kTreeObjects) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
 
     int found = 0;
     start = Clock::now();
     const int16_t ok = zrun::NdsEnumNetObjects(kinds, 0x10, &scope, Count, &found);
-    search.push_back(Ms(start));
+    search.push_back(MsSince(start));
     if (ok != 1 || found != bench::kTreeObjects - 1)
       return std::fprintf(stderr, "search: %d, %d objects (%s %d)\n", ok, found, zrun::GetLastNetErrorName(),
                           zrun::GetLastNetErrorCode()),

@@ -12,25 +12,16 @@
 #include <vector>
 
 #include "bench/network/big_network.h"
+#include "bench/support/timing.h"
 #include "platform/dos.h"
 #include "platform/netware.h"
 #include "platform/platform_init.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-template <typename F>
-double Time(F f) {
-  auto start = Clock::now();
-  f();
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::Median;
+using bench::TimeUs;
 
 void Check(bool ok, const char* what) {
   if (!ok) {
@@ -59,14 +50,14 @@ int main(int argc, char** argv) {
   size_t stateBytes = std::filesystem::file_size(dir + "/net/state");
   size_t listBytes = 0;
   for (int i = 0; i < n + 10; ++i) {
-    double m = Time([&] { Check(nw::SetDriveBase(7, c, 0, "SYS:") == nw::kSuccess, "map"); });
+    double m = TimeUs([&] { Check(nw::SetDriveBase(7, c, 0, "SYS:") == nw::kSuccess, "map"); });
     listBytes = std::filesystem::file_size(dir + "/ws/state/redirections");
-    double u = Time([&] { Check(dos::CancelRedirection("G:") == dos::kOk, "unmap"); });
-    double s = Time([&] {
+    double u = TimeUs([&] { Check(dos::CancelRedirection("G:") == dos::kOk, "unmap"); });
+    double s = TimeUs([&] {
       Check(nw::SetBroadcastMode(c, false) == nw::kSuccess && nw::SetBroadcastMode(c, true) == nw::kSuccess, "state");
     });
     double r =
-        Time([&] { Check(dos::ReplaceFile("C:\\USER.TXT", std::string(listBytes, 'x')) == dos::kOk, "replace"); });
+        TimeUs([&] { Check(dos::ReplaceFile("C:\\USER.TXT", std::string(listBytes, 'x')) == dos::kOk, "replace"); });
     if (i >= 10) map.push_back(m), unmap.push_back(u), state.push_back(s / 2), replace.push_back(r);
   }
   double rep = Median(replace);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/timing.h"
 #include "catalogue_writer.h"
 #include "platform/dos.h"
 #include "platform/program.h"
@@ -19,14 +20,11 @@
 
 namespace {
 
+using bench::Median;
+
 constexpr int kTexts = 2000;
 
 std::string English(int i) { return "Generated message " + std::to_string(i) + " of the catalogue for $0%s"; }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 

@@ -15,14 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/timing.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Clock;
+using bench::Median;
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -70,7 +68,7 @@ double RunOnce(const std::string& program, const std::string& dir) {
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  const double us = bench::UsSince(start);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "zavel_p failed in %s (status %d)\n", dir.c_str(), status);
     std::exit(1);

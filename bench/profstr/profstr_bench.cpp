@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/support/timing.h"
 #include "zrun/profstr/profile_string.h"
 
 namespace {
@@ -27,12 +28,8 @@ namespace {
 constexpr int kSections = 2500;
 constexpr int kKeysPerSection = 18;  // + header + blank line = 20 lines a section
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Clock;
+using bench::Median;
 
 template <typename F>
 double MedianMs(int rounds, F&& f) {
@@ -40,7 +37,7 @@ double MedianMs(int rounds, F&& f) {
   for (int i = 0; i < rounds; ++i) {
     auto start = Clock::now();
     f();
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    times.push_back(bench::MsSince(start));
   }
   return Median(times);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/timing.h"
 #include "platform/core/session.h"
 #include "platform/process/session.h"
 #include "platform/dos.h"
@@ -19,12 +20,8 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Clock;
+using bench::Median;
 
 double StartHost(const std::string& path) {
   std::string arg0 = path;
@@ -37,14 +34,14 @@ double StartHost(const std::string& path) {
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  return bench::UsSince(start);
 }
 
 double StartDosProgram() {
   int code = 0;
   auto start = Clock::now();
   int e = dos::Exec("C:\\TRUE.EXE", "", code);
-  double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  double us = bench::UsSince(start);
   if (e != 0 || code != 0) {
     std::fprintf(stderr, "exec failed: error %d, exit %d\n", e, code);
     std::exit(1);

@@ -15,9 +15,9 @@ namespace bench {
 namespace {
 
 double Start(int& exitCode) {
-  const auto start = std::chrono::steady_clock::now();
+  const Clock::time_point start = Clock::now();
   const int e = dos::Exec("C:\\IDENT.EXE", "", exitCode);
-  const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  const double us = UsSince(start);
   if (e != 0 || exitCode == 255) {
     std::fprintf(stderr, "exec failed: error %d, exit %d\n", e, exitCode);
     std::exit(1);
@@ -26,11 +26,6 @@ double Start(int& exitCode) {
 }
 
 }  // namespace
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 std::string PrepareStartSession(const std::string& cDirectory, const std::string& program) {
   std::filesystem::create_directories(cDirectory);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+#include "bench/support/timing.h"
 
-double Median(std::vector<double> values);
+namespace bench {
 
 // Makes the session image with drive C: at `cDirectory` and `program` (a
 // build tool's path) linked there as C:\IDENT.EXE; "" or an error.
