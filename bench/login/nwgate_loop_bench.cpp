@@ -21,12 +21,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/timing.h"
+#include "login/nwgate/tests/nwgate_station.h"
 #include "platform/testing/network_fixture.h"
 #include "platform/testing/workstation_fixture.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
 
 const char* kDescription = R"([server FS1]
 volumes = SYS
@@ -38,11 +41,6 @@ client = netware
 server = FS1
 )";
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,14 +48,7 @@ int main(int argc, char** argv) {
   zdos_test::Workstation ws = zdos_test::Workstation::WithDrives({'C'});
   zdos_test::NetworkFixture net = zdos_test::NetworkFixture::Create(ws.Dir() + "/net", kDescription);
   net.SetPassword("FS1", "JOHN", "Secret7");
-  ws.SetIni("network", "directory", "net");
-  ws.SetIni("network", "station", "WS1");
-  ws.LinkProgram("C:\\NET\\NETX.EXE", "netx");
-  ws.LinkProgram("C:\\NET\\NWGATE.EXE", "nwgate");
-  ws.LinkProgram("C:\\NET\\NWGATEUI.EXE", "nwgateui");
-  const std::string login = net.VolumeDir("FS1", "SYS") + "/LOGIN";
-  ::mkdir(login.c_str(), 0755);
-  ::symlink((zdos_test::Workstation::BinDir() + "/nwlogin").c_str(), (login + "/LOGIN.EXE").c_str());
+  login::nwgate_test::MakeNwgateStation(ws, net, "nwgateui");
   ::symlink((zdos_test::Workstation::ToolsDir() + "/bench_dos_true").c_str(), ws.HostPath("C:\\TRUE.EXE").c_str());
   ws.MakeDirectory("C:\\ACCEPT");
   ::symlink((zdos_test::Workstation::ToolsDir() + "/bench_login_accept").c_str(),
@@ -80,7 +71,7 @@ int main(int argc, char** argv) {
     options.keys = keys;
     const auto begin = Clock::now();
     const zdos_test::RunResult r = ws.Command(std::string("CALL ") + batch, options);
-    const double us = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
+    const double us = bench::UsSince(begin);
     if (r.exitCode != 0 || r.screen.Contains("NWGATE-FAILED")) {
       std::fprintf(stderr, "%s: exit %d\n%s%s\n", batch, r.exitCode, r.err.c_str(), r.screen.Text().c_str());
       std::exit(1);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/dos.h"
 #include "platform/platform_init.h"
 #include "platform/testing/host_files.h"
 
@@ -83,5 +84,10 @@ void DosTree::WriteDosFile(const std::string& dosPath, const std::string& bytes)
 std::string DosTree::ReadDosFile(const std::string& dosPath) const { return ReadHostFile(HostPath(dosPath)); }
 
 bool DosTree::DosFileExists(const std::string& dosPath) const { return std::filesystem::exists(HostPath(dosPath)); }
+
+void CancelAllRedirections() {
+  dos::Redirection entry;
+  while (dos::GetRedirection(0, entry) == dos::kOk) dos::CancelRedirection(entry.local);
+}
 
 }  // namespace zdos_test

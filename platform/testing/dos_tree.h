@@ -13,6 +13,7 @@
 //
 //   std::string dir = Tree().FreshDirectory("C:\\T1");   // empty, file services started
 //   Tree().WriteDosFile("C:\\T1\\IN.TXT", "one\r\n");
+//   zdos_test::CancelAllRedirections();                 // a test's start: no network drives
 //
 // The tree is removed when the program ends, unless ZDOS_TEST_KEEP is set.
 #pragma once
@@ -59,5 +60,8 @@ class DosTree {
   explicit DosTree(std::string root) : root_(std::move(root)) {}
   std::string root_;
 };
+
+// Ends every drive and printer redirection of this process's session.
+void CancelAllRedirections();
 
 }  // namespace zdos_test

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "platform/core/ascii_text.h"
@@ -93,8 +94,28 @@ void NetworkFixture::LogOutAll(const std::string& station) const {
     Fail(error);
 }
 
+void NetworkFixture::InstallLogin(const std::string& server) const {
+  const std::string login = VolumeDir(server, "SYS") + "/LOGIN";
+  std::error_code error;
+  std::filesystem::create_directories(login, error);
+  std::filesystem::create_symlink(BinPath("nwlogin"), login + "/LOGIN.EXE", error);
+  if (error) Fail("cannot put LOGIN.EXE in " + login + ": " + error.message());
+}
+
 std::map<std::string, std::string> NetworkFixture::Env(const std::string& station) const {
   return {{"ZDOS_NETWORK", dir_}, {"ZDOS_STATION", station}};
+}
+
+void NetworkFixture::EnterAs(const std::string& station) const {
+  for (const auto& [name, value] : Env(station)) setenv(name.c_str(), value.c_str(), 1);
+}
+
+void SwitchStation(const std::string& station) { setenv("ZDOS_STATION", station.c_str(), 1); }
+
+RunResult RunZnet(const std::vector<std::string>& args, const std::string& input) {
+  std::vector<std::string> argv = {BinPath("znet")};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProcess(argv, {}, input, 30);
 }
 
 std::string NetworkFixture::State() const {

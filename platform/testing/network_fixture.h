@@ -15,6 +15,9 @@
 //   net.SetPassword("FS1", "JOHN", "secret");        // a fast hash, for tests
 //   net.LogIn("WS1", "FS1", "JOHN");                 // connection, login, default
 //   opt.env = net.Env("WS1");                        // ZDOS_NETWORK, ZDOS_STATION
+//   ws.JoinNetwork(net.Dir(), "WS1");                 // or the workstation is WS1
+//   net.EnterAs("WS1");                               // or this process is WS1
+//   zdos_test::SwitchStation("WS2");                  // and then WS2
 //   net.State()                                      // the state file's text
 //
 // Every problem ends the test program with a message (a fixture that cannot
@@ -23,6 +26,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
+
+#include "platform/testing/workstation_fixture.h"
 
 namespace zdos_test {
 
@@ -39,12 +45,25 @@ class NetworkFixture {
   void LogIn(const std::string& station, const std::string& server, const std::string& user) const;
   // Ends every connection of the station.
   void LogOutAll(const std::string& station) const;
+  // Puts the network's LOGIN program (build/bin/nwlogin) in SYS:LOGIN of the
+  // server, where NETX leaves a station that has just attached.
+  void InstallLogin(const std::string& server) const;
   std::map<std::string, std::string> Env(const std::string& station) const;
+  // Sets Env(station) in this process, for tests that call the network layer
+  // in their own process.
+  void EnterAs(const std::string& station) const;
   std::string State() const;
 
  private:
   explicit NetworkFixture(std::string dir) : dir_(std::move(dir)) {}
   std::string dir_;
 };
+
+// Makes this process act for another station of the network it entered.
+void SwitchStation(const std::string& station);
+
+// Runs znet, the network's administration program, with `args` and `input`
+// as its standard input.
+RunResult RunZnet(const std::vector<std::string>& args, const std::string& input = "");
 
 }  // namespace zdos_test

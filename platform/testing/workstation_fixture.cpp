@@ -249,6 +249,8 @@ std::string Workstation::BinDir() {
   return ZDOS_TESTING_BIN_DIR;
 }
 
+std::string BinPath(const std::string& program) { return Workstation::BinDir() + "/" + program; }
+
 std::string Workstation::ToolsDir() {
   if (const char* bin = std::getenv("ZDOS_TEST_BIN")) return std::string(bin) + "/../tools";
   return ZDOS_TESTING_TOOLS_DIR;
@@ -336,6 +338,11 @@ void Workstation::LinkProgram(const std::string& dosPath, const std::string& pro
   if (access(target.c_str(), F_OK) != 0) target = BinDir() + "/" + program;
   if (symlink(target.c_str(), host.c_str()) != 0)
     throw std::runtime_error("cannot link " + host + ": " + std::strerror(errno));
+}
+
+void Workstation::JoinNetwork(const std::string& directory, const std::string& station) const {
+  SetIni("network", "directory", directory);
+  SetIni("network", "station", station);
 }
 
 void Workstation::SetIni(const std::string& section, const std::string& key, const std::string& value) const {

@@ -7,6 +7,7 @@
 //   ws.WriteFile("C:\\DATA\\IN.TXT", "one\r\ntwo\r\n");      // host file behind a DOS path
 //   ws.LinkProgram("F:\\PUBLIC\\LINK.EXE", "link");         // drive symlink to build/bin/link
 //   ws.SetIni("environment", "Z_USER", "JDOE");              // root environment at boot
+//   ws.JoinNetwork("net", "WS1");                             // station WS1 of the network in net/
 //
 //   zdos_test::RunOptions opt;
 //   opt.keys = "jdoe{Enter}{Esc}";                            // key script text
@@ -94,6 +95,9 @@ class Workstation {
   void LinkProgram(const std::string& dosPath, const std::string& program) const;
   // Sets a key of workstation.ini (added to the section, created at the end if missing).
   void SetIni(const std::string& section, const std::string& key, const std::string& value) const;
+  // Makes the workstation the station `station` of the network in `directory`
+  // (its [network] section; a relative directory is below the workstation's).
+  void JoinNetwork(const std::string& directory, const std::string& station) const;
 
   // zdos run: one DOS program (a DOS path or a name found along PATH) in a fresh session.
   RunResult Run(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {}) const;
@@ -114,6 +118,9 @@ class Workstation {
   explicit Workstation(std::string dir) : dir_(std::move(dir)) {}
   std::string dir_;
 };
+
+// The host path of one of the suite's programs in the build's bin directory.
+std::string BinPath(const std::string& program);
 
 // Runs a host program with arguments and extra environment, capturing its
 // output; the workhorse under Workstation::Run (also usable on its own).

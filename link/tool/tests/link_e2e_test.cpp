@@ -274,8 +274,7 @@ TEST(LinkNetworks, NetWareStation) {
   std::filesystem::create_directories(net.VolumeDir("FS1", "SYS") + "/PUBLIC");
   std::filesystem::create_symlink(zdos_test::Workstation::ToolsDir() + "/zdos_probe",
                                   net.VolumeDir("FS1", "SYS") + "/PUBLIC/NWTOOL.EXE");
-  ws.SetIni("network", "directory", net.Dir());
-  ws.SetIni("network", "station", "WS1");
+  ws.JoinNetwork(net.Dir(), "WS1");
   net.LogIn("WS1", "FS1", "JOHN");
   const zdos_test::RunResult r = RunBatch(ws,
                                           "@ECHO OFF\n"

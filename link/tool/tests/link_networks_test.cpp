@@ -18,7 +18,7 @@ using link_test::MakeWorkstation;
 using link_test::RunBatch;
 using Lines = std::vector<std::string>;
 
-std::string Bin(const std::string& program) { return zdos_test::Workstation::BinDir() + "/" + program; }
+using zdos_test::BinPath;
 
 void PutTool(const std::string& directory, const std::string& name) {
   std::filesystem::create_directories(directory);
@@ -75,10 +75,9 @@ TEST(LinkDirectoryServices, DirectoryMapsThroughTheRealProgram) {
   PutTool(net.VolumeDir("FS1", "SYS") + "/APPS/WP", "WPTOOL.EXE");
   zdos_test::WriteHostFile(net.VolumeDir("FS1", "SYS") + "/APPS/WP/X.DAT", "data\r\n");
   ws.LinkProgram("C:\\NETPROBE.EXE", "zrun_session_probe");
-  ws.SetIni("network", "directory", net.Dir());
-  ws.SetIni("network", "station", "WS1");
+  ws.JoinNetwork(net.Dir(), "WS1");
   const zdos_test::RunResult login =
-      zdos_test::RunProcess({Bin("znet"), "directory-login", net.Dir(), "WS1", "JOHN"}, {}, "\n", 30);
+      zdos_test::RunProcess({BinPath("znet"), "directory-login", net.Dir(), "WS1", "JOHN"}, {}, "\n", 30);
   ASSERT_EQ(login.exitCode, 0) << login.err;
 
   const zdos_test::RunResult r = RunBatch(ws,
@@ -104,7 +103,7 @@ TEST(LinkDirectoryServices, DirectoryMapsThroughTheRealProgram) {
       << r.out << r.err;
   // What the next session of the workstation finds.
   const zdos_test::RunResult drives =
-      zdos_test::RunProcess({Bin("znet"), "drives", net.Dir(), "WS1"}, {{"ZDOS_WORKSTATION", ws.Dir()}}, "", 30);
+      zdos_test::RunProcess({BinPath("znet"), "drives", net.Dir(), "WS1"}, {{"ZDOS_WORKSTATION", ws.Dir()}}, "", 30);
   EXPECT_EQ(drives.out, "H: FS1/SYS:\n") << drives.err;
 }
 
@@ -128,8 +127,7 @@ TEST(LinkLanManager, InsertFailAndDelete) {
   zdos_test::WriteHostFile(net.Dir() + "/lanman.ini", kDomain);
   PutTool(net.Dir() + "/fs1/data/PROJ", "LMTOOL.EXE");
   net.SetPassword("SALES", "ANNE", "anne-pw");
-  ws.SetIni("network", "directory", net.Dir());
-  ws.SetIni("network", "station", "WS1");
+  ws.JoinNetwork(net.Dir(), "WS1");
   ws.LinkProgram("C:\\NET\\LOGON.EXE", "lmlogon");
   ASSERT_EQ(ws.Command("C:\\NET\\LOGON ANNE anne-pw").exitCode, 0);
 

@@ -8,9 +8,11 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "login/frontend/tests/gate_session.h"
+#include "login/nwgate/tests/nwgate_station.h"
+#include "platform/testing/host_files.h"
 #include "platform/testing/network_fixture.h"
 #include "platform/testing/workstation_fixture.h"
 
@@ -27,24 +29,9 @@ client = netware
 server = FS1
 )";
 
-std::string Bin(const std::string& program) { return zdos_test::Workstation::BinDir() + "/" + program; }
-
-std::string ReadHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The keys waiting in the BIOS keyboard buffer of a kept machine image.
-std::string WaitingKeys(const std::string& image) {
-  const std::string bytes = ReadHost(image);
-  if (bytes.size() < 0x500) return "(no image)";
-  const auto word = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
-  const unsigned start = word(0x480), end = word(0x482);
-  std::string keys;
-  for (unsigned at = word(0x41A); at != word(0x41C) && keys.size() < 32; at = at + 2 == end ? start : at + 2)
-    keys += char(word(0x400 + at) & 0xFF);
-  return keys;
-}
+using gate_test::WaitingKeys;
+using zdos_test::BinPath;
+using zdos_test::ReadHostFile;
 
 class NwgateSession : public ::testing::Test {
  protected:
@@ -52,17 +39,8 @@ class NwgateSession : public ::testing::Test {
       : ws_(zdos_test::Workstation::WithDrives({'C'})),
         net_(zdos_test::NetworkFixture::Create(ws_.Dir() + "/net", kDescription)) {
     net_.SetPassword("FS1", "JOHN", "Secret7");
-    ws_.SetIni("network", "directory", "net");
-    ws_.SetIni("network", "station", "WS1");
-    ws_.LinkProgram("C:\\NET\\NETX.EXE", "netx");
-    ws_.LinkProgram("C:\\NET\\NWGATE.EXE", "nwgate");
-    ws_.LinkProgram("C:\\NET\\NWGATEUI.EXE", "nwgateui_standin");
-    const std::string login = net_.VolumeDir("FS1", "SYS") + "/LOGIN";
-    ::mkdir(login.c_str(), 0755);
-    ::symlink(Bin("nwlogin").c_str(), (login + "/LOGIN.EXE").c_str());
-    ws_.WriteFile("C:\\BOOT.BAT",
-                  "@ECHO OFF\r\nSET PATH=C:\\NET\r\nC:\\NET\\NETX\r\nF:\r\nNWGATE %1 %2\r\n"
-                  "IF ERRORLEVEL 1 ECHO NWGATE-FAILED\r\nIF NOT ERRORLEVEL 1 ECHO NWGATE-DONE\r\n");
+    nwgate_test::MakeNwgateStation(ws_, net_, "nwgateui_standin");
+    ws_.WriteFile("C:\\BOOT.BAT", nwgate_test::kBootBatch);
   }
   zdos_test::RunResult Boot(const std::string& args = "") {
     zdos_test::RunOptions opt;
@@ -78,7 +56,7 @@ TEST_F(NwgateSession, WrongPasswordThenTheRightOneThenThePostLoginCommand) {
   ws_.WriteFile("C:\\UI.TXT", "JOHN wrong - -\r\nJOHN secret7 FS1 MENU\r\n");
   const auto r = Boot("-$ -B:600");
   EXPECT_TRUE(r.screen.Contains("NWGATE-DONE")) << r.out << r.err << r.screen.Text();
-  const std::string log = ReadHost(ws_.HostPath("C:\\UI.LOG"));
+  const std::string log = ReadHostFile(ws_.HostPath("C:\\UI.LOG"));
   // First run: nothing failed yet; the switches are in the block, -B at its longest.
   EXPECT_NE(log.find("attempt=0 max=0 flags=33024 blank=32760 name=[] password=[] output=[]"), std::string::npos)
       << log;
@@ -106,7 +84,7 @@ TEST_F(NwgateSession, CancelAndCommandLineErrorsEndWithTheirCodes) {
 
 TEST_F(NwgateSession, APatchedLoginProgramNameIsTheOneSearchedFor) {
   // A copy of the executable with another login program name in its field.
-  std::string exe = ReadHost(Bin("nwgate"));
+  std::string exe = ReadHostFile(BinPath("nwgate"));
   const std::string marker(" LoGiNcMd=\0LOGIN.EXE", 20);
   const size_t at = exe.find(marker);
   ASSERT_NE(at, std::string::npos);
@@ -172,7 +150,7 @@ TEST_F(NwgateSession, CapturedOutputKeepsItsFirst1024CharactersWithoutThePasswor
   opt.keys = "{Enter}";
   const auto r = ws_.Command("C:\\START.BAT", opt);
   EXPECT_EQ(r.exitCode, 1) << r.err;  // the stand-in has no line for a second attempt
-  const std::string log = ReadHost(ws_.HostPath("C:\\UI.LOG"));
+  const std::string log = ReadHostFile(ws_.HostPath("C:\\UI.LOG"));
   std::string expected = "*******|";
   for (int i = 0; i < 1016; ++i) expected += char('A' + i % 26);
   EXPECT_NE(log.find("attempt=1 max=0 flags=49152 blank=300 name=[JOHN] password=[] output=[" + expected + "]"),

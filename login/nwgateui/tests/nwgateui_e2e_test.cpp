@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "login/frontend/tests/gate_session.h"
+#include "login/nwgate/tests/nwgate_station.h"
+#include "platform/testing/host_files.h"
 #include "platform/testing/network_fixture.h"
 #include "platform/testing/workstation_fixture.h"
 
@@ -39,23 +41,9 @@ unicode_tables = no
 client = none
 )";
 
-std::string Bin(const std::string& program) { return zdos_test::Workstation::BinDir() + "/" + program; }
-
-std::string ReadHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string WaitingKeys(const std::string& image) {
-  const std::string bytes = ReadHost(image);
-  if (bytes.size() < 0x500) return "(no image)";
-  const auto word = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
-  const unsigned start = word(0x480), end = word(0x482);
-  std::string keys;
-  for (unsigned at = word(0x41A); at != word(0x41C) && keys.size() < 32; at = at + 2 == end ? start : at + 2)
-    keys += char(word(0x400 + at) & 0xFF);
-  return keys;
-}
+using gate_test::WaitingKeys;
+using zdos_test::BinPath;
+using zdos_test::ReadHostFile;
 
 class NetWareLogin : public ::testing::Test {
  protected:
@@ -64,20 +52,11 @@ class NetWareLogin : public ::testing::Test {
         net_(zdos_test::NetworkFixture::Create(ws_.Dir() + "/net", kDescription)) {
     net_.SetPassword("FS1", "JOHN", "Secret7");
     net_.SetPassword("FS2", "JOHN", "Secret7");
-    ws_.SetIni("network", "directory", "net");
-    ws_.SetIni("network", "station", "WS1");
-    ws_.LinkProgram("C:\\NET\\NETX.EXE", "netx");
-    ws_.LinkProgram("C:\\NET\\NWGATE.EXE", "nwgate");
-    ws_.LinkProgram("C:\\NET\\NWGATEUI.EXE", "nwgateui");
-    const std::string login = net_.VolumeDir("FS1", "SYS") + "/LOGIN";
-    ::mkdir(login.c_str(), 0755);
-    ::symlink(Bin("nwlogin").c_str(), (login + "/LOGIN.EXE").c_str());
+    nwgate_test::MakeNwgateStation(ws_, net_, "nwgateui");
     ws_.WriteFile("C:\\NET\\ZAVEL.SRV", "*DEFAULT,FS1,MENU\r\n*JOHN,FS1,ABCDEFGHIJKLMNOPQ\r\n");
     ws_.MakeDirectory("C:\\SNAPS");
     snaps_ = ws_.HostPath("C:\\SNAPS");
-    ws_.WriteFile("C:\\BOOT.BAT",
-                  "@ECHO OFF\r\nSET PATH=C:\\NET\r\nC:\\NET\\NETX\r\nF:\r\nNWGATE %1 %2\r\n"
-                  "IF ERRORLEVEL 1 ECHO NWGATE-FAILED\r\nIF NOT ERRORLEVEL 1 ECHO NWGATE-DONE\r\n");
+    ws_.WriteFile("C:\\BOOT.BAT", nwgate_test::kBootBatch);
   }
   zdos_test::RunResult Boot(const std::string& args, const std::string& keys, const std::string& clock = "") {
     zdos_test::RunOptions opt;
@@ -89,7 +68,7 @@ class NetWareLogin : public ::testing::Test {
   }
   // NWGATE.EXE becomes a copy of the executable with one patch byte set.
   void UsePatchedNwgate(const std::string& marker, char value) {
-    std::string exe = ReadHost(Bin("nwgate"));
+    std::string exe = ReadHostFile(BinPath("nwgate"));
     const size_t at = exe.find(marker + '\0');
     ASSERT_NE(at, std::string::npos) << marker;
     exe[at + marker.size() + 1] = value;
@@ -100,7 +79,7 @@ class NetWareLogin : public ::testing::Test {
     ::symlink(copy.c_str(), ws_.HostPath("C:\\NET\\NWGATE.EXE").c_str());
   }
   zdos_test::Screen Snap(const std::string& name) {
-    return zdos_test::Screen::Parse(ReadHost(snaps_ + "/" + name + ".scr"));
+    return zdos_test::Screen::Parse(ReadHostFile(snaps_ + "/" + name + ".scr"));
   }
   zdos_test::Workstation ws_;
   zdos_test::NetworkFixture net_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "login/nwgate/tests/nwgate_station.h"
 #include "platform/testing/network_fixture.h"
 #include "platform/testing/terminal_pane.h"
 #include "platform/testing/workstation_fixture.h"
@@ -31,15 +32,8 @@ client = netware
 server = FS1
 )");
   net.SetPassword("FS1", "JOHN", "Secret7");
-  ws.SetIni("network", "directory", "net");
-  ws.SetIni("network", "station", "WS1");
-  ws.LinkProgram("C:\\NET\\NETX.EXE", "netx");
-  ws.LinkProgram("C:\\NET\\NWGATE.EXE", "nwgate");
-  ws.LinkProgram("C:\\NET\\NWGATEUI.EXE", "nwgateui");
+  nwgate_test::MakeNwgateStation(ws, net, "nwgateui");
   const std::string bin = zdos_test::Workstation::BinDir();
-  const std::string login = net.VolumeDir("FS1", "SYS") + "/LOGIN";
-  ::mkdir(login.c_str(), 0755);
-  ::symlink((bin + "/nwlogin").c_str(), (login + "/LOGIN.EXE").c_str());
   ws.WriteFile("C:\\BOOT.BAT",
                "@ECHO OFF\r\nSET PATH=C:\\NET\r\nC:\\NET\\NETX\r\nF:\r\nNWGATE -$\r\n"
                "IF NOT ERRORLEVEL 1 ECHO NWGATE-DONE\r\n");

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/crypto.h"
 #include "platform/dos.h"
 #include "platform/nds.h"
 #include "platform/net/network.h"
 #include "platform/netware.h"
 #include "platform/platform_init.h"
 #include "platform/testing/dos_tree.h"
+#include "platform/testing/network_fixture.h"
 
 namespace {
 
@@ -91,25 +91,14 @@ const Fixture& Net() {
     settings.clock = "2026-12-27T08:30:00";
     settings.name = "net-client-test";
     const zdos_test::DosTree& tree = zdos_test::DosTree::Make(settings);
-    Fixture f;
-    f.network = tree.Root() + "/net";
-    std::string error;
-    if (zdos::net::Network::Create(f.network, Description(), error) != 0) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::abort();
-    }
+    const auto net = zdos_test::NetworkFixture::Create(tree.Root() + "/net", Description());
+    Fixture f{net.Dir()};
     std::filesystem::create_directories(f.network + "/fs1/sys/PUBLIC");
     std::filesystem::create_directories(f.network + "/fs1/sys/DATA/SECRET");
     zdos_test::WriteHostFile(f.network + "/fs1/sys/PUBLIC/README.TXT", "read me\r\n");
     zdos_test::WriteHostFile(f.network + "/fs1/sys/DATA/X.TXT", "data on the server\r\n");
-    setenv("ZDOS_NETWORK", f.network.c_str(), 1);
-    setenv("ZDOS_STATION", "WS1", 1);
-    auto network = zdos::net::Network::Open(f.network, error);
-    for (const char* user : {"JOHN", "ANNE", "SUPERVISOR"}) {
-      std::vector<uint8_t> salt(16, uint8_t(user[0]));
-      network->SetPasswordHash(
-          "FS1", user, zdos::MakePasswordHash(std::string(user) + "-pw", salt, zdos::kMinPasswordIterations), error);
-    }
+    net.EnterAs("WS1");
+    for (const char* user : {"JOHN", "ANNE", "SUPERVISOR"}) net.SetPassword("FS1", user, std::string(user) + "-pw");
     tree.FreshDirectory("C:\\WORK");
     zdos::StartNetworkServices();
     return f;
@@ -117,8 +106,6 @@ const Fixture& Net() {
   return fixture;
 }
 const Fixture& kMadeBeforeMain = Net();
-
-void Station(const char* name) { setenv("ZDOS_STATION", name, 1); }
 
 // Every test starts with no connections and no mapped drives.
 class ClientTest : public ::testing::Test {
@@ -129,9 +116,8 @@ class ClientTest : public ::testing::Test {
       s.clear();
       return 0;
     });
-    dos::Redirection entry;
-    while (dos::GetRedirection(0, entry) == dos::kOk) dos::CancelRedirection(entry.local);
-    Station("WS1");
+    zdos_test::CancelAllRedirections();
+    zdos_test::SwitchStation("WS1");
   }
 
   // Attaches the current station to FS1 and logs the user in.
@@ -192,7 +178,7 @@ TEST_F(ClientTest, AttachLogInAndIdentity) {
   EXPECT_EQ(shell.minor, 26);
 
   // A second station gets its own connection number on the same server.
-  Station("WS2");
+  zdos_test::SwitchStation("WS2");
   nw::ConnectionHandle other = 0;
   ASSERT_EQ(nw::NWAttachToFileServer("FS1", other), nw::kSuccess);
   uint16_t otherNumber = 0;
@@ -202,10 +188,10 @@ TEST_F(ClientTest, AttachLogInAndIdentity) {
   EXPECT_EQ(info.objectName, "JOHN");
 
   // A station that runs no client.
-  Station("WS3");
+  zdos_test::SwitchStation("WS3");
   EXPECT_EQ(nw::InitializeClient(), nw::kNoClient);
   EXPECT_EQ(nw::NWAttachToFileServer("FS1", other), nw::kNoClient);
-  Station("WS1");
+  zdos_test::SwitchStation("WS1");
   EXPECT_EQ(nw::InitializeClient(), nw::kSuccess);
 
   // Logout keeps the connection; detach ends it and the default moves on.
@@ -284,7 +270,7 @@ TEST_F(ClientTest, BroadcastsAreKeptPerConnectionAndFetchedOnce) {
   nw::ConnectionHandle john = LogIn("JOHN");
   uint16_t johnNumber = 0;
   nw::GetConnectionNumber(john, johnNumber);
-  Station("WS2");
+  zdos_test::SwitchStation("WS2");
   nw::ConnectionHandle anne = LogIn("ANNE");
   uint16_t anneNumber = 0;
   nw::GetConnectionNumber(anne, anneNumber);
@@ -294,7 +280,7 @@ TEST_F(ClientTest, BroadcastsAreKeptPerConnectionAndFetchedOnce) {
   ASSERT_EQ(nw::SendBroadcastMessage(anne, std::string(300, 'x'), targets, results), nw::kSuccess);
   EXPECT_EQ(results, (std::vector<uint8_t>{0x00, 0xFD}));  // 19: no such connection
 
-  Station("WS1");
+  zdos_test::SwitchStation("WS1");
   std::string message;
   ASSERT_EQ(nw::NWGetBroadcastMessage(john, message), nw::kSuccess);
   EXPECT_EQ(message, std::string(nw::kMaxBroadcastBytes, 'x'));
@@ -303,17 +289,17 @@ TEST_F(ClientTest, BroadcastsAreKeptPerConnectionAndFetchedOnce) {
 
   // Broadcasts off: not sent. A full queue: rejected.
   ASSERT_EQ(nw::SetBroadcastMode(john, false), nw::kSuccess);
-  Station("WS2");
+  zdos_test::SwitchStation("WS2");
   const uint16_t one[] = {johnNumber};
   ASSERT_EQ(nw::SendBroadcastMessage(anne, "hi", one, results), nw::kSuccess);
   EXPECT_EQ(results, (std::vector<uint8_t>{0xFF}));
-  Station("WS1");
+  zdos_test::SwitchStation("WS1");
   ASSERT_EQ(nw::SetBroadcastMode(john, true), nw::kSuccess);
-  Station("WS2");
+  zdos_test::SwitchStation("WS2");
   for (int i = 0; i < 8; ++i) ASSERT_EQ(nw::SendBroadcastMessage(anne, "m" + std::to_string(i), one, results), 0);
   ASSERT_EQ(nw::SendBroadcastMessage(anne, "one too many", one, results), nw::kSuccess);
   EXPECT_EQ(results, (std::vector<uint8_t>{0xFC}));
-  Station("WS1");
+  zdos_test::SwitchStation("WS1");
   ASSERT_EQ(nw::NWGetBroadcastMessage(john, message), nw::kSuccess);
   EXPECT_EQ(message, "m0");  // oldest first
 
@@ -468,7 +454,7 @@ TEST_F(ClientTest, RequesterAndItsUnicodeTables) {
                         Case{"WS3", nw::kNoClient, 0, nds::kNoUnicodeTables},
                         Case{"WS4", nw::kSuccess, 1, nds::kSuccess},
                         Case{"WS5", nw::kSuccess, 1, nds::kNoUnicodeTables}}) {
-    Station(c.station);
+    zdos_test::SwitchStation(c.station);
     EXPECT_EQ(nw::InitializeClient(), c.client) << c.station;
     EXPECT_EQ(nds::RequesterPresent(), c.requester) << c.station;
     std::array<uint8_t, nds::LocaleRecordLayout::kBytes> record;
@@ -482,7 +468,7 @@ TEST_F(ClientTest, RequesterAndItsUnicodeTables) {
     EXPECT_EQ(nds::InitUnicodeTables(country.country, country.codePage), c.tables) << c.station;
   }
   // The requester's station attaches like any NetWare station.
-  Station("WS4");
+  zdos_test::SwitchStation("WS4");
   nw::ConnectionHandle connection = 0;
   EXPECT_EQ(nw::NWAttachToFileServer("FS1", connection), nw::kSuccess);
 }

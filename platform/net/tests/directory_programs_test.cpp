@@ -45,7 +45,7 @@ bindery context = OU=SALES.O=ACME
 context = OU=SALES.O=ACME
 )";
 
-std::string Bin(const std::string& program) { return zdos_test::Workstation::BinDir() + "/" + program; }
+using zdos_test::BinPath;
 
 class DirectoryProgramsTest : public ::testing::Test {
  protected:
@@ -53,24 +53,15 @@ class DirectoryProgramsTest : public ::testing::Test {
       : ws_(zdos_test::Workstation::WithDrives({'C'})),
         net_(zdos_test::NetworkFixture::Create(ws_.Dir() + "/net", kDescription)) {
     zdos_test::WriteHostFile(ws_.Dir() + "/tree.ini", kTree);
-    ws_.SetIni("network", "directory", "net");
-    ws_.SetIni("network", "station", "WS1");
+    ws_.JoinNetwork("net", "WS1");
     ws_.LinkProgram("C:\\NET\\NETX.EXE", "netx");
-    std::string login = net_.VolumeDir("FS1", "SYS") + "/LOGIN";
-    ::mkdir(login.c_str(), 0755);
-    ::symlink(Bin("nwlogin").c_str(), (login + "/LOGIN.EXE").c_str());
+    net_.InstallLogin("FS1");
     ws_.WriteFile("C:\\BOOT.BAT", "@ECHO OFF\r\nC:\\NET\\NETX\r\nF:\r\nLOGIN %1 %2\r\n");
   }
-
-  zdos_test::RunResult Znet(const std::vector<std::string>& args, const std::string& input = "") {
-    std::vector<std::string> argv = {Bin("znet")};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return zdos_test::RunProcess(argv, {}, input, 30);
-  }
   void InstallTree() {
-    auto r = Znet({"directory", net_.Dir(), ws_.Dir() + "/tree.ini"});
+    auto r = zdos_test::RunZnet({"directory", net_.Dir(), ws_.Dir() + "/tree.ini"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    ASSERT_EQ(Znet({"directory-password", net_.Dir(), "JOHN.SALES.ACME"}, "Secret7\n").exitCode, 0);
+    ASSERT_EQ(zdos_test::RunZnet({"directory-password", net_.Dir(), "JOHN.SALES.ACME"}, "Secret7\n").exitCode, 0);
   }
   std::string Sessions() { return zdos_test::ReadHostFile(net_.Dir() + "/ds_sessions"); }
 
@@ -81,36 +72,36 @@ class DirectoryProgramsTest : public ::testing::Test {
 TEST_F(DirectoryProgramsTest, ZnetInstallsTheTreeSetsPasswordsAndLogsIn) {
   // A tree with a mistake is refused whole; the installed one stays.
   zdos_test::WriteHostFile(ws_.Dir() + "/bad.ini", "[object CN=X]\nclass = User\npassword = secret\n");
-  auto bad = Znet({"directory", net_.Dir(), ws_.Dir() + "/bad.ini"});
+  auto bad = zdos_test::RunZnet({"directory", net_.Dir(), ws_.Dir() + "/bad.ini"});
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.err.find("password"), std::string::npos) << bad.err;
-  EXPECT_EQ(Znet({"directory-password", net_.Dir(), "JOHN.SALES.ACME"}, "x\n").exitCode, 1);  // no tree yet
+  EXPECT_EQ(zdos_test::RunZnet({"directory-password", net_.Dir(), "JOHN.SALES.ACME"}, "x\n").exitCode, 1);  // no tree yet
   InstallTree();
   EXPECT_EQ(zdos_test::ReadHostFile(net_.Dir() + "/directory.ini"), kTree);
-  EXPECT_EQ(Znet({"directory", net_.Dir(), ws_.Dir() + "/bad.ini"}).exitCode, 1);
+  EXPECT_EQ(zdos_test::RunZnet({"directory", net_.Dir(), ws_.Dir() + "/bad.ini"}).exitCode, 1);
   EXPECT_EQ(zdos_test::ReadHostFile(net_.Dir() + "/directory.ini"), kTree);
 
   // Passwords: only as salted hashes, only for users, never from the command line.
   const std::string passwords = zdos_test::ReadHostFile(net_.Dir() + "/passwords");
   EXPECT_NE(passwords.find("=DS/CN=JOHN.OU=SALES.O=ACME pbkdf2-sha256$"), std::string::npos) << passwords;
   EXPECT_EQ(passwords.find("Secret7"), std::string::npos);
-  EXPECT_EQ(Znet({"directory-password", net_.Dir(), "STAFF.ACME"}, "x\n").exitCode, 1);
-  EXPECT_EQ(Znet({"directory-password", net_.Dir(), "NOBODY.ACME"}, "x\n").exitCode, 1);
-  EXPECT_EQ(Znet({"directory-password", net_.Dir(), "JOHN.SALES.ACME", "pw"}).exitCode, 2);
+  EXPECT_EQ(zdos_test::RunZnet({"directory-password", net_.Dir(), "STAFF.ACME"}, "x\n").exitCode, 1);
+  EXPECT_EQ(zdos_test::RunZnet({"directory-password", net_.Dir(), "NOBODY.ACME"}, "x\n").exitCode, 1);
+  EXPECT_EQ(zdos_test::RunZnet({"directory-password", net_.Dir(), "JOHN.SALES.ACME", "pw"}).exitCode, 2);
 
   // Log in: the name is taken in the station's context.
-  EXPECT_EQ(Znet({"directory-login", net_.Dir(), "WS1", "JOHN"}, "wrong\n").exitCode, 1);
+  EXPECT_EQ(zdos_test::RunZnet({"directory-login", net_.Dir(), "WS1", "JOHN"}, "wrong\n").exitCode, 1);
   EXPECT_EQ(Sessions().find("WS1"), std::string::npos);
   EXPECT_EQ(net_.State().find("WS1"), std::string::npos) << "a refused login leaves no connection";
-  EXPECT_EQ(Znet({"directory-login", net_.Dir(), "WS1", "STAFF.ACME"}, "\n").exitCode, 1) << "a group logs in nowhere";
-  auto in = Znet({"directory-login", net_.Dir(), "WS1", "JOHN"}, "Secret7\n");
+  EXPECT_EQ(zdos_test::RunZnet({"directory-login", net_.Dir(), "WS1", "STAFF.ACME"}, "\n").exitCode, 1) << "a group logs in nowhere";
+  auto in = zdos_test::RunZnet({"directory-login", net_.Dir(), "WS1", "JOHN"}, "Secret7\n");
   ASSERT_EQ(in.exitCode, 0) << in.err;
   EXPECT_EQ(in.out, "WS1 logged in to the directory as .CN=JOHN.OU=SALES.O=ACME through FS1\n");
   EXPECT_NE(Sessions().find("WS1 CN=JOHN.OU=SALES.O=ACME"), std::string::npos) << Sessions();
   // JOHN lies in FS1's bindery context: the server shows his short name.
   EXPECT_NE(net_.State().find("connection FS1 1 WS1 1 JOHN "), std::string::npos) << net_.State();
   // BOB (no password set) from the root; FS1 shows his full name.
-  ASSERT_EQ(Znet({"directory-login", net_.Dir(), "WS2", ".BOB.ACME"}, "\n").exitCode, 0);
+  ASSERT_EQ(zdos_test::RunZnet({"directory-login", net_.Dir(), "WS2", ".BOB.ACME"}, "\n").exitCode, 0);
   EXPECT_NE(net_.State().find("connection FS1 2 WS2 1 CN=BOB.O=ACME "), std::string::npos) << net_.State();
 }
 

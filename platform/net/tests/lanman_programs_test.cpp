@@ -33,8 +33,7 @@ class LanManProgramsTest : public ::testing::Test {
     std::filesystem::create_directories(net_.Dir() + "/fs1/data/PROJ");
     zdos_test::WriteHostFile(net_.Dir() + "/fs1/data/PROJ/PLAN.TXT", "the plan\r\n");
     net_.SetPassword("SALES", "ANNE", "Secret7");
-    ws_.SetIni("network", "directory", "net");
-    ws_.SetIni("network", "station", "WS1");
+    ws_.JoinNetwork("net", "WS1");
     ws_.LinkProgram("C:\\NET\\LOGON.EXE", "lmlogon");
     ws_.LinkProgram("C:\\NET\\NET.EXE", "lmnet");
   }
@@ -117,20 +116,20 @@ TEST_F(LanManProgramsTest, RefusalsSetTheExitCode) {
 
 namespace {
 
-std::string Bin(const std::string& program) { return zdos_test::Workstation::BinDir() + "/" + program; }
+using zdos_test::BinPath;
 
 TEST_F(LanManProgramsTest, ZnetInstallsTheDomainsAndSetsADomainUsersPassword) {
   const std::string file = ws_.Dir() + "/domains.ini";
   zdos_test::WriteHostFile(file, "[domain SALES]\nservers = FS1\n[user SALES/ANNE]\ngroups = NONE\n");
-  auto r = zdos_test::RunProcess({Bin("znet"), "domains", net_.Dir(), file}, {}, "", 30);
+  auto r = zdos_test::RunProcess({BinPath("znet"), "domains", net_.Dir(), file}, {}, "", 30);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("no group NONE"), std::string::npos) << r.err;
   EXPECT_EQ(zdos_test::ReadHostFile(net_.Dir() + "/lanman.ini"), kDomain) << "a refused description changes nothing";
 
   zdos_test::WriteHostFile(file, std::string(kDomain) + "[user SALES/ZOE]\n");
-  ASSERT_EQ(zdos_test::RunProcess({Bin("znet"), "domains", net_.Dir(), file}, {}, "", 30).exitCode, 0);
-  EXPECT_EQ(zdos_test::RunProcess({Bin("znet"), "password", net_.Dir(), "SALES", "NOBODY"}, {}, "x\n", 30).exitCode, 1);
-  ASSERT_EQ(zdos_test::RunProcess({Bin("znet"), "password", net_.Dir(), "SALES", "ZOE"}, {}, "zoe-pw\n", 30).exitCode,
+  ASSERT_EQ(zdos_test::RunProcess({BinPath("znet"), "domains", net_.Dir(), file}, {}, "", 30).exitCode, 0);
+  EXPECT_EQ(zdos_test::RunProcess({BinPath("znet"), "password", net_.Dir(), "SALES", "NOBODY"}, {}, "x\n", 30).exitCode, 1);
+  ASSERT_EQ(zdos_test::RunProcess({BinPath("znet"), "password", net_.Dir(), "SALES", "ZOE"}, {}, "zoe-pw\n", 30).exitCode,
             0);
   r = Run("C:\\NET\\LOGON ZOE\r\n", "zoe-pw{Enter}");
   EXPECT_TRUE(r.screen.Contains("ZOE is logged on.")) << r.screen.Text();

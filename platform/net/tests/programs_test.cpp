@@ -35,7 +35,7 @@ client = netware
 client = none
 )";
 
-std::string Bin(const std::string& program) { return zdos_test::Workstation::BinDir() + "/" + program; }
+using zdos_test::BinPath;
 
 class NetworkProgramsTest : public ::testing::Test {
  protected:
@@ -44,19 +44,10 @@ class NetworkProgramsTest : public ::testing::Test {
         net_(zdos_test::NetworkFixture::Create(ws_.Dir() + "/net", kDescription)) {
     net_.SetPassword("FS1", "JOHN", "Secret7");
     net_.SetPassword("FS1", "ANNE", "anne");
-    ws_.SetIni("network", "directory", "net");
-    ws_.SetIni("network", "station", "WS1");
+    ws_.JoinNetwork("net", "WS1");
     ws_.LinkProgram("C:\\NET\\NETX.EXE", "netx");
-    std::string login = net_.VolumeDir("FS1", "SYS") + "/LOGIN";
-    ::mkdir(login.c_str(), 0755);
-    ::symlink(Bin("nwlogin").c_str(), (login + "/LOGIN.EXE").c_str());
+    net_.InstallLogin("FS1");
     ws_.WriteFile("C:\\BOOT.BAT", "@ECHO OFF\r\nC:\\NET\\NETX\r\nF:\r\nLOGIN %1\r\n");
-  }
-
-  zdos_test::RunResult Znet(const std::vector<std::string>& args, const std::string& input = "") {
-    std::vector<std::string> argv = {Bin("znet")};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return zdos_test::RunProcess(argv, {}, input, 30);
   }
 
   zdos_test::Workstation ws_;
@@ -78,7 +69,7 @@ TEST_F(NetworkProgramsTest, NetxThenLoginWithTheTypedAheadPassword) {
 
   // The drive stays mapped for the next session of the workstation.
   auto drives =
-      zdos_test::RunProcess({Bin("znet"), "drives", net_.Dir(), "WS1"}, {{"ZDOS_WORKSTATION", ws_.Dir()}}, "", 30);
+      zdos_test::RunProcess({BinPath("znet"), "drives", net_.Dir(), "WS1"}, {{"ZDOS_WORKSTATION", ws_.Dir()}}, "", 30);
   EXPECT_EQ(drives.exitCode, 0) << drives.err;
   EXPECT_EQ(drives.out, "F: FS1/SYS:\n");
 }
@@ -109,9 +100,9 @@ TEST_F(NetworkProgramsTest, LoginRefusesAWrongPasswordAndAnUnknownServer) {
 
 TEST_F(NetworkProgramsTest, ZnetSetsUpAndShowsTheState) {
   // Passwords come from standard input only and are kept as hashes.
-  EXPECT_EQ(Znet({"password", net_.Dir(), "FS1", "JOHN", "hunter2"}).exitCode, 2);
-  ASSERT_EQ(Znet({"password", net_.Dir(), "FS1", "JOHN"}, "hunter2\n").exitCode, 0);
-  EXPECT_EQ(Znet({"password", net_.Dir(), "FS1", "GHOST"}, "x\n").exitCode, 1);
+  EXPECT_EQ(zdos_test::RunZnet({"password", net_.Dir(), "FS1", "JOHN", "hunter2"}).exitCode, 2);
+  ASSERT_EQ(zdos_test::RunZnet({"password", net_.Dir(), "FS1", "JOHN"}, "hunter2\n").exitCode, 0);
+  EXPECT_EQ(zdos_test::RunZnet({"password", net_.Dir(), "FS1", "GHOST"}, "x\n").exitCode, 1);
   std::string passwords = zdos_test::ReadHostFile(net_.Dir() + "/passwords");
   EXPECT_EQ(passwords.find("hunter2"), std::string::npos);
   EXPECT_NE(passwords.find("FS1/JOHN pbkdf2-sha256$"), std::string::npos);
@@ -119,22 +110,22 @@ TEST_F(NetworkProgramsTest, ZnetSetsUpAndShowsTheState) {
   ASSERT_EQ(stat((net_.Dir() + "/passwords").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-  EXPECT_EQ(Znet({"login", net_.Dir(), "WS2", "FS1/JOHN"}, "wrong\n").exitCode, 1);
+  EXPECT_EQ(zdos_test::RunZnet({"login", net_.Dir(), "WS2", "FS1/JOHN"}, "wrong\n").exitCode, 1);
   EXPECT_EQ(net_.State().find("JOHN"), std::string::npos) << net_.State();  // a refused login leaves no connection
-  ASSERT_EQ(Znet({"login", net_.Dir(), "WS2", "FS1/JOHN"}, "HUNTER2\n").exitCode, 0);
-  ASSERT_EQ(Znet({"login", net_.Dir(), "WS1", "FS1/ANNE"}, "anne\n").exitCode, 0);
-  EXPECT_EQ(Znet({"login", net_.Dir(), "PLAIN", "FS1/ANNE"}, "anne\n").exitCode, 1);
+  ASSERT_EQ(zdos_test::RunZnet({"login", net_.Dir(), "WS2", "FS1/JOHN"}, "HUNTER2\n").exitCode, 0);
+  ASSERT_EQ(zdos_test::RunZnet({"login", net_.Dir(), "WS1", "FS1/ANNE"}, "anne\n").exitCode, 0);
+  EXPECT_EQ(zdos_test::RunZnet({"login", net_.Dir(), "PLAIN", "FS1/ANNE"}, "anne\n").exitCode, 1);
 
-  auto sent = Znet({"send", net_.Dir(), "WS1", "JOHN", "lunch", "at", "noon?"});
+  auto sent = zdos_test::RunZnet({"send", net_.Dir(), "WS1", "JOHN", "lunch", "at", "noon?"});
   EXPECT_EQ(sent.exitCode, 0) << sent.err;
   EXPECT_EQ(sent.out, "connection 1: Complete\n");
-  EXPECT_EQ(Znet({"send", net_.Dir(), "WS1", "@7", "nobody there"}).exitCode, 1);
-  auto shown = Znet({"show", net_.Dir()});
+  EXPECT_EQ(zdos_test::RunZnet({"send", net_.Dir(), "WS1", "@7", "nobody there"}).exitCode, 1);
+  auto shown = zdos_test::RunZnet({"show", net_.Dir()});
   EXPECT_NE(shown.out.find("FS1              1  WS2          JOHN"), std::string::npos) << shown.out;
   EXPECT_NE(shown.out.find("message for FS1 1 (WS2): lunch at noon?"), std::string::npos) << shown.out;
 
-  ASSERT_EQ(Znet({"logout", net_.Dir(), "WS2"}).exitCode, 0);
-  EXPECT_EQ(Znet({"logout", net_.Dir(), "WS2"}).exitCode, 1);  // nothing left to log out of
+  ASSERT_EQ(zdos_test::RunZnet({"logout", net_.Dir(), "WS2"}).exitCode, 0);
+  EXPECT_EQ(zdos_test::RunZnet({"logout", net_.Dir(), "WS2"}).exitCode, 1);  // nothing left to log out of
   EXPECT_EQ(net_.State().find("WS2"), std::string::npos) << net_.State();
 }
 
@@ -144,7 +135,7 @@ TEST_F(NetworkProgramsTest, AFailedStateWriteKeepsThePreviousStateAndIsReported)
   const std::string before = net_.State();
   for (const char* fault : {"write:.zdos-replace-state*:1=ENOSPC@znet", "rename:state:1=EIO@znet",
                             "close:.zdos-replace-state*:1=EIO@znet"}) {
-    auto r = zdos_test::RunProcess({Bin("znet"), "send", net_.Dir(), "WS1", "JOHN", "hello"}, {{"ZDOS_FAULTS", fault}},
+    auto r = zdos_test::RunProcess({BinPath("znet"), "send", net_.Dir(), "WS1", "JOHN", "hello"}, {{"ZDOS_FAULTS", fault}},
                                    "", 30);
     EXPECT_EQ(r.exitCode, 1) << fault;
     EXPECT_NE(r.err.find("not sent"), std::string::npos) << fault << ": " << r.err;
@@ -152,11 +143,11 @@ TEST_F(NetworkProgramsTest, AFailedStateWriteKeepsThePreviousStateAndIsReported)
   }
   // Killed in the middle of an update (the lock held): the next one goes
   // through at once, and the killed one left nothing behind.
-  auto killed = zdos_test::RunProcess({Bin("znet"), "send", net_.Dir(), "WS1", "JOHN", "hello"},
+  auto killed = zdos_test::RunProcess({BinPath("znet"), "send", net_.Dir(), "WS1", "JOHN", "hello"},
                                       {{"ZDOS_FAULTS", "rename:*:1=KILL@znet"}}, "", 30);
   EXPECT_NE(killed.exitCode, 0);
   EXPECT_EQ(net_.State(), before);
-  auto r = Znet({"send", net_.Dir(), "WS1", "JOHN", "after"});
+  auto r = zdos_test::RunZnet({"send", net_.Dir(), "WS1", "JOHN", "after"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(net_.State().find("message FS1 2 after"), std::string::npos) << net_.State();
 }
@@ -167,7 +158,7 @@ TEST_F(NetworkProgramsTest, PasswordsTypedInATerminalAreNeverShown) {
   using zdos_test::TerminalPane;
   if (!TerminalPane::Available()) GTEST_SKIP() << "tmux is not installed";
   {
-    TerminalPane pane(Bin("znet") + " password " + net_.Dir() + " FS1 JOHN; echo ZNET-EXIT-$?; sleep 30");
+    TerminalPane pane(BinPath("znet") + " password " + net_.Dir() + " FS1 JOHN; echo ZNET-EXIT-$?; sleep 30");
     ASSERT_TRUE(pane.Started());
     ASSERT_TRUE(pane.WaitFor("New password:")) << pane.Capture();
     pane.Type("Hidden9");

@@ -87,7 +87,7 @@ const Fixture& Net() {
     std::filesystem::create_directories(net.Dir() + "/fs1/c");
     std::filesystem::create_directories(net.Dir() + "/fs2/apps");
     zdos_test::WriteHostFile(net.Dir() + "/fs1/data/PROJ/2024/PLAN.TXT", "plan\r\n");
-    for (const auto& [name, value] : net.Env("WS1")) setenv(name.c_str(), value.c_str(), 1);
+    net.EnterAs("WS1");
     tree.FreshDirectory("C:\\WORK");
     zdos::StartNetworkServices();
     return Fixture{net};
@@ -96,16 +96,14 @@ const Fixture& Net() {
 }
 const Fixture& kMadeBeforeMain = Net();
 
-void Station(const char* name) { setenv("ZDOS_STATION", name, 1); }
-
 void LogOnAs(const char* station, const char* user) {
-  Station(station);
+  zdos_test::SwitchStation(station);
   ASSERT_EQ(lm::Logon(user, std::string(user) + "-pw"), lm::kSuccess) << user;
 }
 
 void LogOffEverywhere() {
   for (const char* station : {"WS1", "WS2", "WS3"}) {
-    Station(station);
+    zdos_test::SwitchStation(station);
     lm::Logoff();
   }
 }
@@ -135,9 +133,8 @@ class LanManProviderTest : public ::testing::Test {
     LogOffEverywhere();
     std::vector<std::string> waiting;
     for (const char* user : {"ANNE", "BOB", "CARL", "DAVE"}) lm::TakeMessages(user, waiting);
-    dos::Redirection entry;
-    while (dos::GetRedirection(0, entry) == dos::kOk) dos::CancelRedirection(entry.local);
-    Station("WS1");
+    zdos_test::CancelAllRedirections();
+    zdos_test::SwitchStation("WS1");
     Start();
   }
 
@@ -165,7 +162,7 @@ TEST_F(LanManProviderTest, DetectionGrowsTheBufferUntilTheWorkstationInformation
   EXPECT_EQ(sizes, (std::vector<size_t>{92, 102, 122}));
   EXPECT_EQ(LanManWorkstationPresent(), 1);
   // A station the domain does not name runs no LAN Manager client.
-  Station("WS9");
+  zdos_test::SwitchStation("WS9");
   EXPECT_EQ(LanManWorkstationPresent(), 0);
 }
 
@@ -195,7 +192,7 @@ TEST_F(LanManProviderTest, IdentityComesFromTheWorkstationInformation) {
 TEST_F(LanManProviderTest, EnumerationsAreDeliveredLastFirst) {
   LogOnAs("WS1", "ANNE");
   LogOnAs("WS2", "BOB");
-  Station("WS1");
+  zdos_test::SwitchStation("WS1");
   EXPECT_EQ(Enum(kObjectServer, 0, {}), (std::vector<std::string>{"FS2", "FS1"}));
   EXPECT_EQ(Enum(kObjectGroup, 0, {.server = "FS1"}), (std::vector<std::string>{"USERS", "SALES", "STAFF"}));
   // A user's groups go first to last; the server text is passed on.
@@ -333,7 +330,7 @@ TEST_F(LanManProviderTest, PasswordCheckIsNotSupportedByTheDosClient) {
   EXPECT_EQ(lm::ValidatePassword(nullptr, 1, record), lm::kNotSupported);
   EXPECT_EQ(VerifyPassword("ANNE-pw"), 0);
   LogOffEverywhere();
-  Station("WS1");
+  zdos_test::SwitchStation("WS1");
   EXPECT_EQ(VerifyPassword("ANNE-pw"), 0);
 }
 

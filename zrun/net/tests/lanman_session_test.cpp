@@ -35,8 +35,7 @@ domain = SALES
 )");
   std::filesystem::create_directories(net.Dir() + "/data");
   net.SetPassword("SALES", "ANNE", "anne-pw");
-  ws.SetIni("network", "directory", "net");
-  ws.SetIni("network", "station", "WS1");
+  ws.JoinNetwork("net", "WS1");
   ws.LinkProgram(kProbe, "zrun_session_probe");
   ws.LinkProgram("C:\\NET\\LOGON.EXE", "lmlogon");
   ws.SetIni("environment", "Z_USER", "ADMIN");

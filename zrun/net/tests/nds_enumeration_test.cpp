@@ -69,7 +69,7 @@ const bool kMadeBeforeMain = [] {
   const zdos_test::DosTree& tree = zdos_test::DosTree::Make(settings);
   const auto net = zdos_test::NetworkFixture::Create(tree.Root() + "/net", kNetwork);
   zdos_test::WriteHostFile(net.Dir() + "/directory.ini", Directory());
-  for (const auto& [name, value] : net.Env("WS1")) setenv(name.c_str(), value.c_str(), 1);
+  net.EnterAs("WS1");
   zdos::StartNetworkServices();
   net.LogIn("WS1", "FS1", "JOHN");
   nds::ContextHandle c = 0;

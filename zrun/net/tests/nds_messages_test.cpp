@@ -84,7 +84,7 @@ const zdos_test::NetworkFixture& Net() {
     const zdos_test::DosTree& tree = zdos_test::DosTree::Make(settings);
     auto made = zdos_test::NetworkFixture::Create(tree.Root() + "/net", Network());
     zdos_test::WriteHostFile(made.Dir() + "/directory.ini", kDirectory);
-    for (const auto& [name, value] : made.Env("WS1")) setenv(name.c_str(), value.c_str(), 1);
+    made.EnterAs("WS1");
     zdos::StartNetworkServices();
     return made;
   }();
@@ -151,7 +151,7 @@ class NdsMessagesTest : public ::testing::Test {
     net.LogIn("WS5", "FS2", "BOB");
     for (int i = 0; i < kCrowd; ++i) net.LogIn("WS" + std::to_string(6 + i), "FS1", "MANY");
     // The sender: JOHN on WS1, attached to FS1 only.
-    setenv("ZDOS_STATION", "WS1", 1);
+    zdos_test::SwitchStation("WS1");
     net.LogIn("WS1", "FS1", "JOHN");
     nds::ContextHandle c = 0;
     nds::CreateContext(c);
@@ -211,11 +211,11 @@ TEST(NdsMessageTextTest, SenderUpperCasedAndCutAt512) {
 
 TEST(NdsMessagesWithoutSessionTest, FailsWithTheReasonRecorded) {
   Net();
-  setenv("ZDOS_STATION", "WS4", 1);  // no directory session
+  zdos_test::SwitchStation("WS4");  // no directory session
   InstallKindFive();
   EXPECT_EQ(SendNetMessage("ANNE.SALES.ACME", "Hi", nullptr), 0);
   EXPECT_STREQ(GetLastNetErrorName(), "DOSWIN_NWIsDSAuthenticated");
-  setenv("ZDOS_STATION", "WS1", 1);
+  zdos_test::SwitchStation("WS1");
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ const Fixture& Net() {
     const auto net = zdos_test::NetworkFixture::Create(tree.Root() + "/net", kNetwork);
     zdos_test::WriteHostFile(net.Dir() + "/directory.ini", kDirectory);
     net.SetPassword("=DS", "CN=JOHN.OU=SALES.O=ACME", "john-pw");
-    for (const auto& [name, value] : net.Env("WS1")) setenv(name.c_str(), value.c_str(), 1);
+    net.EnterAs("WS1");
     zdos::StartNetworkServices();
     return Fixture{net};
   }();
@@ -79,11 +79,9 @@ const Fixture& Net() {
 }
 const Fixture& kMadeBeforeMain = Net();
 
-void Station(const char* name) { setenv("ZDOS_STATION", name, 1); }
-
 // Logs the station in to its server and to the directory (as LOGIN does).
 void DirectoryLogin(const char* station, const char* server, const char* user, const char* name, const char* password) {
-  Station(station);
+  zdos_test::SwitchStation(station);
   Net().net.LogOutAll(station);
   Net().net.LogIn(station, server, user);
   nds::ContextHandle c = 0;
@@ -97,9 +95,9 @@ class NdsProviderTest : public ::testing::Test {
   void SetUp() override {
     DirectoryLogin("WS1", "FS1", "JOHN", "JOHN", "john-pw");
     DirectoryLogin("WS2", "FS1", "JOHN", ".ADMIN", "");
-    Station("WS3");
+    zdos_test::SwitchStation("WS3");
     Net().net.LogOutAll("WS3");
-    Station("WS1");
+    zdos_test::SwitchStation("WS1");
   }
   void TearDown() override { EXPECT_EQ(NdsContextReferences(), 0); }
 };
@@ -152,7 +150,7 @@ TEST_F(NdsProviderTest, IdentityAndContext) {
 }
 
 TEST_F(NdsProviderTest, RootUserHasTheRootAsContext) {
-  Station("WS2");
+  zdos_test::SwitchStation("WS2");
   char id[64] = {};
   ASSERT_EQ(NdsGetUserId(id), 1);
   EXPECT_STREQ(id, "ADMIN");
@@ -211,7 +209,7 @@ TEST_F(NdsProviderTest, ReferencesAndLastNetError) {
 
   // A station without a directory session: the open's reason stays, no
   // close of a context that never opened overwrites it.
-  Station("WS3");
+  zdos_test::SwitchStation("WS3");
   EXPECT_EQ(NdsMatchUsers("JOHN"), 0);
   EXPECT_STREQ(GetLastNetErrorName(), "DOSWIN_NWIsDSAuthenticated");
   EXPECT_EQ(GetLastNetErrorCode(), 0);
@@ -252,7 +250,7 @@ TEST_F(NdsProviderTest, PasswordAndLogout) {
   EXPECT_EQ(NdsLogout("FS1"), 1);
   EXPECT_EQ(nw::NWIsDSAuthenticated(), 0);
   EXPECT_EQ(NdsOpenContext(), 0);
-  Station("WS2");
+  zdos_test::SwitchStation("WS2");
   EXPECT_EQ(nw::NWIsDSAuthenticated(), 1);  // another station's session stays
 }
 

@@ -114,7 +114,7 @@ const Fixture& Net() {
     std::filesystem::create_directories(f.network + "/fs1/sys/WORK");
     zdos_test::WriteHostFile(f.network + "/fs1/sys/PUBLIC/README.TXT", "read me\r\n");
     zdos_test::WriteHostFile(f.network + "/fs1/sys/WORK/X.TXT", "work\r\n");
-    for (const auto& [name, value] : net.Env("WS1")) setenv(name.c_str(), value.c_str(), 1);
+    net.EnterAs("WS1");
     tree.FreshDirectory("C:\\WORK");
     zdos::StartNetworkServices();
     return f;
@@ -122,8 +122,6 @@ const Fixture& Net() {
   return fixture;
 }
 const Fixture& kMadeBeforeMain = Net();
-
-void Station(const char* name) { setenv("ZDOS_STATION", name, 1); }
 
 uint16_t ConnectionNumber(const char* server) {
   nw::ConnectionHandle c = 0;
@@ -137,9 +135,8 @@ class NetWareProviderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* station : {"WS1", "WS2", "WS3", "WS4", "WS5"}) Net().net.LogOutAll(station);
-    dos::Redirection entry;
-    while (dos::GetRedirection(0, entry) == dos::kOk) dos::CancelRedirection(entry.local);
-    Station("WS1");
+    zdos_test::CancelAllRedirections();
+    zdos_test::SwitchStation("WS1");
     Start();
   }
 
@@ -157,7 +154,7 @@ class NetWareProviderTest : public ::testing::Test {
   // Logs `user` in on `station` (as LOGIN leaves it) and makes it the current station.
   void LogIn(const char* station, const char* server, const char* user) {
     Net().net.LogIn(station, server, user);
-    Station(station);
+    zdos_test::SwitchStation(station);
   }
 };
 
@@ -307,9 +304,9 @@ TEST_F(NetWareProviderTest, BroadcastRecipients) {
   LogIn("WS1", "FS1", "JOHN");
   LogIn("WS1", "FS2", "BOB");  // JOHN's station reaches FS2 too
   const uint16_t john = ConnectionNumber("FS1");
-  Station("WS2");
+  zdos_test::SwitchStation("WS2");
   const uint16_t anne = ConnectionNumber("FS1");
-  Station("WS1");
+  zdos_test::SwitchStation("WS1");
 
   const std::string message(60, 'm');
   const std::string header = "From JOHN[" + std::to_string(john) + "]: ";
@@ -338,7 +335,7 @@ TEST_F(NetWareProviderTest, BroadcastRecipients) {
   EXPECT_EQ(SendNetMessage("", "hello", nullptr), 0);
 
   // The receiver fetches each message once, oldest first.
-  Station("WS2");
+  zdos_test::SwitchStation("WS2");
   char text[256];
   std::vector<std::string> fetched;
   while (GetBroadcastMessage("FS1", text) == 1) fetched.push_back(text);
@@ -348,7 +345,7 @@ TEST_F(NetWareProviderTest, BroadcastRecipients) {
   EXPECT_EQ(GetBroadcastMessage("FS1", text), 0);
   EXPECT_STREQ(text, "untouched");
   EXPECT_EQ(GetBroadcastMessage("OLD", text), 0);
-  Station("WS3");
+  zdos_test::SwitchStation("WS3");
   ASSERT_EQ(GetBroadcastMessage("fs2", text), 1);
   EXPECT_EQ(text, sent);
 }
@@ -448,7 +445,7 @@ TEST_F(NetWareProviderTest, VolumesRightsAccessAndOwners) {
   LogIn("WS4", "FS1", "SUPERVISOR");
   ASSERT_EQ(GetEffectiveRights("FS1/SYS:PUBLIC", &rights), 1);
   EXPECT_EQ(rights, 0xFB);
-  Station("WS1");
+  zdos_test::SwitchStation("WS1");
 
   // The access test: the server's rights on 3.11 and later, the file system
   // alone on older servers and local drives.

@@ -57,8 +57,7 @@ struct Site {
 
 void Attach(const Workstation& ws, const std::string& network, const char* station) {
   ws.LinkProgram(kProbe, "zrun_session_probe");
-  ws.SetIni("network", "directory", network);
-  ws.SetIni("network", "station", station);
+  ws.JoinNetwork(network, station);
 }
 
 Site MakeSite() {
