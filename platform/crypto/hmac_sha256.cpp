@@ -1,5 +1,6 @@
 #include "platform/crypto/hmac_sha256.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/crypto.h"
@@ -43,6 +44,40 @@ void HmacSha256::Mac(std::span<const uint8_t> first, std::span<const uint8_t> se
   outer.Update(innerDigest);
   outer.Final(out);
   SecureWipe(innerDigest.data(), innerDigest.size());
+}
+
+void HmacSha256::DigestScratch::Wipe() {
+  SecureWipe(block.data(), block.size());
+  SecureWipe(state.data(), sizeof(state));
+  SecureWipe(schedule.data(), sizeof(schedule));
+}
+
+void HmacSha256::MacOfDigest(std::span<const uint8_t, kSha256DigestBytes> message,
+                             std::span<uint8_t, kSha256DigestBytes> out, DigestScratch& scratch) const {
+  // Both hashes cover the 64-byte key block and then 32 bytes: the second and
+  // last block is those 32 bytes, 80h, zeros and the length in bits (768)
+  // big-endian in its last eight bytes. Only the first 32 bytes differ
+  // between the inner and the outer block.
+  std::array<uint8_t, kSha256BlockBytes>& block = scratch.block;
+  std::copy(message.begin(), message.end(), block.begin());
+  block[kSha256DigestBytes] = 0x80;
+  std::fill(block.begin() + kSha256DigestBytes + 1, block.end() - 2, uint8_t(0));
+  block[kSha256BlockBytes - 2] = uint8_t((kSha256BlockBytes + kSha256DigestBytes) * 8 >> 8);
+  block[kSha256BlockBytes - 1] = uint8_t((kSha256BlockBytes + kSha256DigestBytes) * 8);
+  const auto storeState = [&](std::span<uint8_t, kSha256DigestBytes> to) {
+    for (size_t i = 0; i < scratch.state.size(); ++i) {
+      to[4 * i] = uint8_t(scratch.state[i] >> 24);
+      to[4 * i + 1] = uint8_t(scratch.state[i] >> 16);
+      to[4 * i + 2] = uint8_t(scratch.state[i] >> 8);
+      to[4 * i + 3] = uint8_t(scratch.state[i]);
+    }
+  };
+  scratch.state = inner_.State();
+  Sha256Compress(scratch.state, block.data(), scratch.schedule);
+  storeState(std::span<uint8_t, kSha256DigestBytes>(block.data(), kSha256DigestBytes));
+  scratch.state = outer_.State();
+  Sha256Compress(scratch.state, block.data(), scratch.schedule);
+  storeState(out);
 }
 
 Sha256Digest HmacSha256Of(std::span<const uint8_t> key, std::span<const uint8_t> message) {

@@ -2,6 +2,7 @@
 // prepared once, so that PBKDF2 can run many HMACs with the same key.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -21,6 +22,20 @@ class HmacSha256 {
   // The MAC of two chunks joined, without copying them together.
   void Mac(std::span<const uint8_t> first, std::span<const uint8_t> second,
            std::span<uint8_t, kSha256DigestBytes> out) const;
+
+  // Working storage of MacOfDigest; it holds intermediate secrets, so its
+  // owner wipes it (Wipe) when the loop is done.
+  struct DigestScratch {
+    std::array<uint8_t, kSha256BlockBytes> block{};
+    Sha256State state{};
+    Sha256Schedule schedule{};
+    void Wipe();
+  };
+  // The MAC of a 32-byte message (PBKDF2's chain) straight on the prepared
+  // states: two compressions and no copies of the hash objects. `out` may be
+  // `message`.
+  void MacOfDigest(std::span<const uint8_t, kSha256DigestBytes> message, std::span<uint8_t, kSha256DigestBytes> out,
+                   DigestScratch& scratch) const;
 
  private:
   Sha256 inner_;  // state after the key XOR ipad block

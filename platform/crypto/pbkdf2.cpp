@@ -13,6 +13,7 @@ void Pbkdf2HmacSha256(std::span<const uint8_t> password, std::span<const uint8_t
   if (iterations == 0) iterations = 1;
   Sha256Digest u;
   Sha256Digest t;
+  HmacSha256::DigestScratch scratch;
   uint32_t blockIndex = 1;
   for (size_t done = 0; done < derived.size(); ++blockIndex) {
     const std::array<uint8_t, 4> index = {uint8_t(blockIndex >> 24), uint8_t(blockIndex >> 16),
@@ -20,13 +21,14 @@ void Pbkdf2HmacSha256(std::span<const uint8_t> password, std::span<const uint8_t
     prf.Mac(salt, index, u);
     t = u;
     for (uint32_t i = 1; i < iterations; ++i) {
-      prf.Mac(u, u);
+      prf.MacOfDigest(u, u, scratch);
       for (size_t k = 0; k < t.size(); ++k) t[k] ^= u[k];
     }
     const size_t take = std::min(t.size(), derived.size() - done);
     std::copy_n(t.begin(), take, derived.begin() + done);
     done += take;
   }
+  scratch.Wipe();
   SecureWipe(u.data(), u.size());
   SecureWipe(t.data(), t.size());
 }

@@ -2,6 +2,12 @@
 
 #include "platform/crypto.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#include <immintrin.h>
+#define ZDOS_SHA256_X86_EXTENSIONS 1
+#endif
+
 namespace zdos {
 namespace {
 
@@ -32,8 +38,8 @@ void Sha256::Wipe() {
   totalBytes_ = 0;
 }
 
-void Sha256::Compress(const uint8_t* block) {
-  uint32_t w[64];
+void Sha256CompressPortable(Sha256State& state, const uint8_t* block, Sha256Schedule& schedule) {
+  uint32_t* w = schedule.data();
   for (int i = 0; i < 16; ++i) {
     w[i] = uint32_t(block[4 * i]) << 24 | uint32_t(block[4 * i + 1]) << 16 | uint32_t(block[4 * i + 2]) << 8 |
            uint32_t(block[4 * i + 3]);
@@ -43,8 +49,8 @@ void Sha256::Compress(const uint8_t* block) {
     const uint32_t s1 = Rotr(w[i - 2], 17) ^ Rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
     w[i] = w[i - 16] + s0 + w[i - 7] + s1;
   }
-  uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-  uint32_t e = state_[4], f = state_[5], g = state_[6], h = state_[7];
+  uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+  uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
   for (int i = 0; i < 64; ++i) {
     const uint32_t s1 = Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25);
     const uint32_t ch = (e & f) ^ (~e & g);
@@ -61,15 +67,83 @@ void Sha256::Compress(const uint8_t* block) {
     b = a;
     a = t1 + t2;
   }
-  state_[0] += a;
-  state_[1] += b;
-  state_[2] += c;
-  state_[3] += d;
-  state_[4] += e;
-  state_[5] += f;
-  state_[6] += g;
-  state_[7] += h;
-  SecureWipe(w, sizeof(w));
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+  state[4] += e;
+  state[5] += f;
+  state[6] += g;
+  state[7] += h;
+}
+
+#ifdef ZDOS_SHA256_X86_EXTENSIONS
+namespace {
+
+// The same compression with the x86 SHA instructions: four rounds per pair of
+// SHA256RNDS2, the schedule four words at a time with SHA256MSG1/MSG2. The
+// instructions keep the state as the word pairs ABEF and CDGH.
+__attribute__((target("sha,sse4.1"))) void CompressWithShaInstructions(Sha256State& state, const uint8_t* block) {
+  const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i cdab = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[0])), 0xB1);
+  __m128i hgfe = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[4])), 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, hgfe, 8);
+  __m128i cdgh = _mm_blend_epi16(hgfe, cdab, 0xF0);
+  const __m128i abefBefore = abef;
+  const __m128i cdghBefore = cdgh;
+  __m128i w[4];
+  for (int group = 0; group < 16; ++group) {
+    __m128i& words = w[group & 3];
+    if (group < 4) {
+      words = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * group)), byteSwap);
+    } else {
+      // W[t-16] + s0(W[t-15]), + W[t-7], + s1(W[t-2]).
+      __m128i next = _mm_sha256msg1_epu32(w[group & 3], w[(group + 1) & 3]);
+      next = _mm_add_epi32(next, _mm_alignr_epi8(w[(group + 3) & 3], w[(group + 2) & 3], 4));
+      words = _mm_sha256msg2_epu32(next, w[(group + 3) & 3]);
+    }
+    __m128i k = _mm_add_epi32(words, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRound[4 * group])));
+    cdgh = _mm_sha256rnds2_epu32(cdgh, abef, k);
+    k = _mm_shuffle_epi32(k, 0x0E);
+    abef = _mm_sha256rnds2_epu32(abef, cdgh, k);
+  }
+  abef = _mm_add_epi32(abef, abefBefore);
+  cdgh = _mm_add_epi32(cdgh, cdghBefore);
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[0]), _mm_blend_epi16(feba, dchg, 0xF0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[4]), _mm_alignr_epi8(dchg, feba, 8));
+}
+
+bool HasShaInstructions() {
+  // CPUID leaf 1: ECX bit 19 SSE4.1 (bit 9 SSSE3); leaf 7: EBX bit 29 SHA.
+  static const bool has = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+    const bool sse41 = (c >> 19 & 1) && (c >> 9 & 1);
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return sse41 && (b >> 29 & 1);
+  }();
+  return has;
+}
+
+}  // namespace
+#endif
+
+void Sha256Compress(Sha256State& state, const uint8_t* block, Sha256Schedule& schedule) {
+#ifdef ZDOS_SHA256_X86_EXTENSIONS
+  if (HasShaInstructions()) {
+    CompressWithShaInstructions(state, block);
+    return;
+  }
+#endif
+  Sha256CompressPortable(state, block, schedule);
+}
+
+void Sha256::Compress(const uint8_t* block) {
+  Sha256Schedule schedule;
+  Sha256Compress(state_, block, schedule);
+  SecureWipe(schedule.data(), sizeof(schedule));
 }
 
 void Sha256::Update(std::span<const uint8_t> bytes) {

@@ -2,6 +2,7 @@
 // (RFC 4231) and PBKDF2-HMAC-SHA256 (RFC 7914, section 11).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,29 @@ TEST(Sha256, ChunkwiseUpdatesGiveTheSameDigest) {
     Sha256Digest digest;
     hash.Final(digest);
     EXPECT_EQ(ToHex(digest), "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1") << split;
+  }
+}
+
+TEST(Sha256, ProcessorInstructionsAndThePortableFormAgree) {
+  // On a processor with the SHA extensions the vectors above ran through the
+  // instructions; here both forms compress the same states and blocks.
+  uint32_t seed = 0x2545F491;
+  const auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return seed;
+  };
+  for (int round = 0; round < 200; ++round) {
+    Sha256State state;
+    for (uint32_t& word : state) word = next();
+    std::array<uint8_t, kSha256BlockBytes> block;
+    for (uint8_t& byte : block) byte = uint8_t(next());
+    Sha256State portable = state;
+    Sha256Schedule schedule;
+    Sha256CompressPortable(portable, block.data(), schedule);
+    Sha256Compress(state, block.data(), schedule);
+    EXPECT_EQ(state, portable) << round;
   }
 }
 
