@@ -29,10 +29,15 @@ std::string IniPath(LPCSTR file) {
   return std::string(dir) + "\\" + name;
 }
 
-std::vector<IniLine> ReadIni(const std::string& path) {
+// The file's lines; none when it does not exist. `readable` is false when the
+// file (or its directory) is there but could not be read: a writer must then
+// leave it alone rather than replace it with what it could not see.
+std::vector<IniLine> ReadIni(const std::string& path, bool* readable = nullptr) {
   std::vector<IniLine> lines;
   std::string content;
-  if (dos::ReadFile(path, content, dos::Translation::kText) != dos::kOk) return lines;
+  const int result = dos::ReadFile(path, content, dos::Translation::kText);
+  if (readable) *readable = result == dos::kOk || result == dos::kFileNotFound;
+  if (result != dos::kOk) return lines;
   size_t start = 0;
   while (start < content.size()) {
     size_t end = content.find('\n', start);
@@ -131,7 +136,9 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int fallback, LPCSTR file)
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   if (!section) return FALSE;
   std::string path = IniPath(file);
-  std::vector<IniLine> lines = ReadIni(path);
+  bool readable = true;
+  std::vector<IniLine> lines = ReadIni(path, &readable);
+  if (!readable) return FALSE;
   std::vector<std::string> out;
   bool inSection = false, sectionSeen = false, done = false;
   // A new key goes after the section's last line that is not blank.

@@ -12,6 +12,10 @@ namespace {
 
 using namespace win;
 
+// Every read of a file named FAULTY.INI fails with an I/O error (the plan is
+// read at this process's first host call, after static initialisation).
+const bool kFaultyIniPlanned = setenv("ZDOS_FAULTS", "read:FAULTY.INI:1+=EIO", 1) == 0;
+
 struct IniFile {
   std::string host, dos;
   explicit IniFile(const std::string& content) {
@@ -60,6 +64,27 @@ TEST(ProfileStrings, WritesReplaceKeysAndSections) {
   ASSERT_TRUE(WritePrivateProfileString("c", "k", "v", f.dos.c_str()));
   ASSERT_TRUE(WritePrivateProfileString("b", nullptr, nullptr, f.dos.c_str()));
   EXPECT_EQ(f.Content(), "[a]\r\nX=10\r\nnew=n\r\n\r\n[c]\r\nk=v\r\n");
+}
+
+TEST(ProfileStrings, AFileThatCannotBeReadIsNotReplaced) {
+  // Writing rebuilds the whole file from what was read: a file that is there
+  // but cannot be read must fail the write and keep its content, not be
+  // replaced by the one new key.
+  ASSERT_TRUE(kFaultyIniPlanned);
+  const std::string dir = "/tmp/zwinini" + std::to_string(getpid()) + "f";
+  std::filesystem::create_directories(dir);
+  const std::string content = "[a]\r\nx=1\r\n[b]\r\ny=2\r\n";
+  std::ofstream(dir + "/FAULTY.INI", std::ios::binary) << content;
+  const std::string dos = "C:\\TMP\\zwinini" + std::to_string(getpid()) + "f\\FAULTY.INI";
+  EXPECT_FALSE(WritePrivateProfileString("a", "x", "10", dos.c_str()));
+  std::ifstream in(dir + "/FAULTY.INI", std::ios::binary);
+  std::stringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), content);
+  // A file that does not exist yet is simply made.
+  const std::string fresh = "C:\\TMP\\zwinini" + std::to_string(getpid()) + "f\\NEW.INI";
+  EXPECT_TRUE(WritePrivateProfileString("a", "x", "10", fresh.c_str()));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
