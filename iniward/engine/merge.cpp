@@ -31,13 +31,19 @@ class MergeWriter {
   bool AlreadyWritten(std::string_view name, bool deviceLine) const {
     return !deviceLine && written_.contains(zrun::TrimmedView(name));
   }
+  // A key line of the .DEF's part of a section, whose name later .DEF keys are checked against.
   void KeyLine(std::string_view name, bool deviceLine, std::string_view value) {
+    PlainKeyLine(name, deviceLine, value);
+    const std::string_view trimmed = zrun::TrimmedView(name);
+    if (!deviceLine && !trimmed.empty()) written_.insert(trimmed);
+  }
+  // A key line of the workstation's own keys, which come after the .DEF's
+  // part of their section: nothing is checked against them.
+  void PlainKeyLine(std::string_view name, bool deviceLine, std::string_view value) {
     out_ += WrittenKeyName(name, deviceLine);
     out_ += '=';
     out_ += value;
     out_ += '\n';
-    const std::string_view trimmed = zrun::TrimmedView(name);
-    if (!deviceLine && !trimmed.empty()) written_.insert(trimmed);
   }
 
  private:
@@ -119,7 +125,7 @@ std::string BuildMergedIni(const IniModel& ini, const DefModel& def, std::string
     // The workstation's own keys of the section: every line of them, repeats too.
     for (const IniKey& key : iniSection->keys) {
       if (section.HasKey(key.name)) continue;
-      w.KeyLine(key.name, key.deviceLine, key.value);
+      w.PlainKeyLine(key.name, key.deviceLine, key.value);
     }
   }
 
@@ -129,7 +135,7 @@ std::string BuildMergedIni(const IniModel& ini, const DefModel& def, std::string
       if (def.HasSection(section.name)) continue;
       w.Append("\n");
       w.StartSection(section.name);
-      for (const IniKey& key : section.keys) w.KeyLine(key.name, key.deviceLine, key.value);
+      for (const IniKey& key : section.keys) w.PlainKeyLine(key.name, key.deviceLine, key.value);
     }
   }
   w.Append("\n; END OF FILE\n");

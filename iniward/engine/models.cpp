@@ -1,6 +1,7 @@
 #include "iniward/engine/models.h"
 
 #include <array>
+#include <cstring>
 
 #include "iniward/engine/device_line.h"
 #include "zrun/strings/ascii_case.h"
@@ -52,16 +53,8 @@ void AddKey(Section& section, Key key) {
   section.keys.push_back(std::move(key));
 }
 
-// An .INI key also joins the chain of the keys of its name.
-void AddKey(IniSection& section, IniKey key) {
-  const size_t index = section.keys.size();
-  const auto [it, first] = section.firstKey.try_emplace(key.name, index);
-  section.keys.push_back(std::move(key));
-  if (first) return;
-  const auto last = section.lastKey.try_emplace(section.keys[index].name, it->second).first;
-  section.keys[last->second].nextSameName = index;
-  last->second = index;
-}
+// An .INI section indexes its keys when it is first asked.
+void AddKey(IniSection& section, IniKey key) { section.keys.push_back(std::move(key)); }
 
 // A device line rewritten into a copy when it is one; `line` then views the copy.
 DeviceLine RewriteIfDevice(std::string_view& line, std::string& copy) {
@@ -79,18 +72,44 @@ std::string RevField(std::string_view tag) {
   return std::string(tag);
 }
 
+// Eight bytes at a time, with bit 5 of every byte cleared: names that differ
+// only in the case of ASCII letters hash alike (a few other bytes collide
+// too, which the equality settles).
 size_t NameHash::operator()(std::string_view name) const noexcept {
-  uint64_t hash = 1469598103934665603ull;  // FNV-1a over the upper-cased bytes
-  for (char c : name) hash = (hash ^ uint8_t(zrun::AsciiUpper(c))) * 1099511628211ull;
-  return size_t(hash);
+  constexpr uint64_t kCaseBits = 0xDFDFDFDFDFDFDFDFull, kMix = 0x9E3779B97F4A7C15ull;
+  uint64_t hash = 1469598103934665603ull ^ name.size();
+  size_t at = 0;
+  for (; at + 8 <= name.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, 8);
+    hash = (hash ^ (word & kCaseBits)) * kMix;
+    hash ^= hash >> 32;
+  }
+  uint64_t tail = 0;
+  if (at < name.size()) std::memcpy(&tail, name.data() + at, name.size() - at);
+  hash = (hash ^ (tail & kCaseBits)) * kMix;
+  return size_t(hash ^ (hash >> 29));
 }
 bool NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
   return zrun::EqualsIgnoreCase(a, b);
 }
 
+// Each key joins the chain of the keys of its name.
+void IniSection::IndexKeys() const {
+  for (; indexed_ < keys.size(); ++indexed_) {
+    const size_t index = indexed_;
+    const auto [it, first] = firstKey_.try_emplace(keys[index].name, index);
+    if (first) continue;
+    const auto last = lastKey_.try_emplace(keys[index].name, it->second).first;
+    keys[last->second].nextSameName = index;
+    last->second = index;
+  }
+}
+
 const IniKey* IniSection::FindKey(std::string_view name) const {
-  const auto it = firstKey.find(name);
-  return it == firstKey.end() ? nullptr : &keys[it->second];
+  IndexKeys();
+  const auto it = firstKey_.find(name);
+  return it == firstKey_.end() ? nullptr : &keys[it->second];
 }
 
 const IniSection* IniModel::FindSection(std::string_view name) const {

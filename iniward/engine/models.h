@@ -56,20 +56,31 @@ struct IniKey {
   std::string value;
   std::string rev;
   bool deviceLine = false;
-  size_t nextSameName = 0;  // index of the next key of this name in the section, 0 for none
+  // Index of the next key of this name in the section, 0 for none (set
+  // when the section's keys are indexed).
+  mutable size_t nextSameName = 0;
 };
 
 struct IniSection {
   std::string name;
   std::string rev;
   std::vector<IniKey> keys;
-  NameIndex firstKey;
-  NameIndex lastKey;  // names given more than once -> their last key
   const IniKey* FindKey(std::string_view name) const;
   bool HasKey(std::string_view name) const { return FindKey(name) != nullptr; }
   // The next key of the same name after `key` (a user may repeat a key, as
   // SYSTEM.INI's EMMExclude=), or null.
-  const IniKey* NextSameName(const IniKey& key) const { return key.nextSameName ? &keys[key.nextSameName] : nullptr; }
+  const IniKey* NextSameName(const IniKey& key) const {
+    IndexKeys();
+    return key.nextSameName ? &keys[key.nextSameName] : nullptr;
+  }
+
+ private:
+  // The name index is built at the first lookup, and extended by the keys
+  // added since: most sections of a large .INI are only copied through.
+  void IndexKeys() const;
+  mutable NameIndex firstKey_;
+  mutable NameIndex lastKey_;  // names given more than once -> their last key
+  mutable size_t indexed_ = 0;
 };
 
 struct IniModel {

@@ -1,6 +1,7 @@
 // The .INI and .DEF readers and the device-line rewrite.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "iniward/engine/device_line.h"
@@ -43,6 +44,31 @@ TEST(IniReader, TagsBelongToTheNextSectionOrKey) {
   EXPECT_EQ(s.keys[1].value, "");
   EXPECT_EQ(s.keys[1].rev, "");
   EXPECT_EQ(s.FindKey("a"), &s.keys[0]);
+}
+
+TEST(IniReader, NamesAreFoundInAnyCaseAtEveryLength) {
+  // Lengths around the hash's eight-byte steps; the names differ only in
+  // letters, digits or the byte that folds onto a letter's case bit.
+  const std::string names[] = {"k", "Key0", "Key1", "Keyname", "Keyname@", "Keyname`", "KeyNameX",
+                               "KeyNameXY", "Section-Name-Seventeen", "Section-Name-Seventeem"};
+  std::string text = "[Desktop Colours]\n";
+  for (const std::string& n : names) text += n + "=" + n + "\n";
+  IniModel ini;
+  ReadIniText(text, ini);
+  ASSERT_NE(ini.FindSection("DESKTOP COLOURS"), nullptr);
+  const IniSection& s = *ini.FindSection("desktop colours");
+  for (const std::string& n : names) {
+    std::string lower = n, upper = n;
+    for (char& c : lower) c = char(std::tolower(uint8_t(c)));
+    for (char& c : upper) c = char(std::toupper(uint8_t(c)));
+    for (const std::string& asked : {lower, upper}) {
+      const IniKey* key = s.FindKey(asked);
+      ASSERT_NE(key, nullptr) << asked;
+      EXPECT_EQ(key->value, n) << asked;
+    }
+  }
+  EXPECT_EQ(s.FindKey("Keyname "), nullptr);
+  EXPECT_EQ(s.FindKey(""), nullptr);
 }
 
 TEST(DefReader, TagsAreCutToTenAndKeepTheirCase) {

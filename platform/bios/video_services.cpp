@@ -1,5 +1,7 @@
 #include "platform/bios/video_services.h"
 
+#include <cstring>
+
 #include "platform/bios/bios_area.h"
 #include "platform/bios/machine_facts.h"
 #include "platform/bios/video.h"
@@ -48,18 +50,20 @@ void ScrollWindow(uint8_t page, int lines, uint8_t attr, int top, int left, int 
   int n = lines < 0 ? -lines : lines;
   if (n == 0 || n >= height) n = height;
   bool up = lines >= 0;
+  // The page lies whole in video memory: each row of the window is one run
+  // of cells, moved or blanked at once.
+  uint8_t* cells = CellPtr(page, 0, 0);
+  const size_t width = size_t(right - left + 1) * 2;
   for (int i = 0; i < height; ++i) {
     int dst = up ? top + i : bottom - i;
     int src = up ? dst + n : dst - n;
-    for (int c = left; c <= right; ++c) {
-      uint8_t* d = CellPtr(page, dst, c);
-      if (i + n < height) {
-        uint8_t* s = CellPtr(page, src, c);
-        d[0] = s[0];
-        d[1] = s[1];
-      } else {
-        d[0] = ' ';
-        d[1] = attr;
+    uint8_t* d = cells + size_t(dst * kColumns + left) * 2;
+    if (i + n < height) {
+      std::memmove(d, cells + size_t(src * kColumns + left) * 2, width);
+    } else {
+      for (size_t c = 0; c < width; c += 2) {
+        d[c] = ' ';
+        d[c + 1] = attr;
       }
     }
   }

@@ -21,10 +21,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/btrieve/chunked_order.h"
 #include "platform/btrieve/status.h"
 #include "platform/btrieve/table_file.h"
 #include "platform/core/host_calls.h"
@@ -39,6 +39,8 @@ constexpr off_t kOperationLock = off_t(1) << 40;
 constexpr off_t kOpenLock = kOperationLock + 1;
 constexpr off_t kRecordLocks = off_t(1) << 41;
 constexpr char kBlockMagic[4] = {'Z', 'B', 'P', 'B'};
+// How many records ahead of a walk in key order their bytes are fetched.
+constexpr std::ptrdiff_t kWalkLookAhead = 8;
 
 bool SetLock(int fd, off_t start, short type, bool wait) {
   struct flock lock {};
@@ -76,7 +78,7 @@ struct Entry {
   std::string key;  // sortable
   uint64_t sequence = 0;
   uint32_t position = 0;
-  const Record* record = nullptr;  // not part of the order
+  const uint8_t* data = nullptr;  // the record's bytes; not part of the order
   bool operator<(const Entry& o) const {
     if (int c = key.compare(o.key)) return c < 0;
     return sequence < o.sequence;
@@ -87,6 +89,9 @@ struct Record {
   uint64_t sequence = 0;
   std::vector<uint8_t> data;
 };
+
+// One key's order of the records: a walk reads neighbouring entries.
+using KeyOrder = ChunkedOrder<Entry>;
 
 class Table {
  public:
@@ -128,7 +133,7 @@ class Table {
   void Remove(uint32_t position);
   bool ValidKey(int8_t k) const { return k >= 0 && size_t(k) < layout_.keys.size(); }
   int Deliver(uint32_t position, void* data, uint16_t* dataLength, void* keyBuffer, uint8_t keyLength, int8_t k,
-              bool lock, bool keyCurrency, const std::set<Entry>::const_iterator* entry = nullptr);
+              bool lock, bool keyCurrency, const KeyOrder::const_iterator* entry = nullptr);
   // Keeps the place in key order as a value before the index changes.
   void SavePlace() {
     if (keyIteratorValid_) keyPlace_ = *keyIterator_;
@@ -159,7 +164,7 @@ class Table {
   uint64_t end_ = kHeaderSize;  // after the last whole slot
   uint64_t nextSequence_ = 1;
   std::map<uint32_t, Record> records_;
-  std::vector<std::set<Entry>> index_;
+  std::vector<KeyOrder> index_;
   // Currency: the current record, the place in a key's order (kept when the
   // record is deleted, so that get next goes on from there) and the place in
   // physical order.
@@ -168,7 +173,7 @@ class Table {
   Entry keyPlace_;
   // The place as an iterator while the index has not changed since (the
   // walk in key order then needs no search).
-  std::set<Entry>::const_iterator keyIterator_;
+  KeyOrder::const_iterator keyIterator_;
   bool keyIteratorValid_ = false;
   bool physicalValid_ = false;
   uint32_t physicalPlace_ = 0;
@@ -227,7 +232,7 @@ void Table::Add(uint32_t position, uint64_t sequence, std::span<const uint8_t> d
   r.sequence = sequence;
   r.data.assign(data.begin(), data.end());
   for (size_t k = 0; k < index_.size(); ++k)
-    index_[k].insert({SortableKey(layout_.keys[k], r.data), sequence, position, &r});
+    index_[k].insert({SortableKey(layout_.keys[k], r.data), sequence, position, r.data.data()});
   if (sequence >= nextSequence_) nextSequence_ = sequence + 1;
 }
 
@@ -283,8 +288,8 @@ void Table::ReleaseRecordLock() {
 }
 
 int Table::Deliver(uint32_t position, void* data, uint16_t* dataLength, void* keyBuffer, uint8_t keyLength, int8_t k,
-                   bool lock, bool keyCurrency, const std::set<Entry>::const_iterator* entry) {
-  const Record& r = entry && (*entry)->record ? *(*entry)->record : records_.at(position);
+                   bool lock, bool keyCurrency, const KeyOrder::const_iterator* entry) {
+  const uint8_t* bytes = entry && (*entry)->data ? (*entry)->data : records_.at(position).data.data();
   if (!dataLength || *dataLength < layout_.recordLength || !data) return kDataBufferLength;
   if (keyCurrency) {
     const Key& key = layout_.keys[size_t(k)];
@@ -293,12 +298,12 @@ int Table::Deliver(uint32_t position, void* data, uint16_t* dataLength, void* ke
   if (lock) {
     if (int status = LockRecord(position)) return status;
   }
-  std::memcpy(data, r.data.data(), layout_.recordLength);
+  std::memcpy(data, bytes, layout_.recordLength);
   *dataLength = layout_.recordLength;
   if (keyCurrency) {
     uint8_t* out = static_cast<uint8_t*>(keyBuffer);
     for (const Segment& s : layout_.keys[size_t(k)].segments) {
-      std::memcpy(out, r.data.data() + s.position, s.length);
+      std::memcpy(out, bytes + s.position, s.length);
       out += s.length;
     }
     keyNumber_ = k;
@@ -386,7 +391,7 @@ int Table::Insert(void* data, uint16_t* dataLength, void* keyBuffer, uint8_t key
     if (value != 0) continue;
     int64_t highest = 0;
     if (!index_[i].empty()) {
-      const Record& last = records_.at(index_[i].rbegin()->position);
+      const Record& last = records_.at(std::prev(index_[i].end())->position);
       for (int b = s.length - 1; b >= 0; --b) highest = (highest << 8) | last.data[s.position + b];
       if (s.length == 2) highest = int16_t(highest);
       else highest = int32_t(highest);
@@ -499,9 +504,9 @@ int Table::Delete() {
 int Table::GetByKey(uint16_t op, bool lock, void* data, uint16_t* dataLength, void* keyBuffer, uint8_t keyLength,
                     int8_t k) {
   if (!ValidKey(k)) return kInvalidKeyNumber;
-  const std::set<Entry>& order = index_[size_t(k)];
+  const KeyOrder& order = index_[size_t(k)];
   const Key& key = layout_.keys[size_t(k)];
-  std::set<Entry>::const_iterator it;
+  KeyOrder::const_iterator it;
   auto probe = [&](std::string& out) -> int {
     if (!keyBuffer || keyLength < key.Length()) return kKeyBufferTooShort;
     std::vector<uint8_t> record = RecordFromKey(layout_, key, {static_cast<const uint8_t*>(keyBuffer), key.Length()});
@@ -546,6 +551,15 @@ int Table::GetByKey(uint16_t op, bool lock, void* data, uint16_t* dataLength, vo
         if (it == order.begin()) return kEndOfFile;
         --it;
       }
+    }
+  }
+  // A walk reads the records in key order, scattered over memory: the record
+  // a few steps on is fetched now, so that it is in the cache when asked for.
+  if (op == kOpGetFirst || op == kOpGetNext || op == kOpGetPrevious || op == kOpGetLast) {
+    const bool forward = op == kOpGetFirst || op == kOpGetNext;
+    if (const Entry* ahead = order.peek(it, forward ? kWalkLookAhead : -kWalkLookAhead); ahead && ahead->data) {
+      __builtin_prefetch(ahead->data);
+      __builtin_prefetch(ahead->data + layout_.recordLength - 1);
     }
   }
   return Deliver(it->position, data, dataLength, keyBuffer, keyLength, k, lock, true, &it);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/dos.h"
 #include "platform/files/dos_names.h"
@@ -189,7 +190,7 @@ long File::Read(std::span<uint8_t> buffer) {
   while (done < buffer.size()) {
     if (readPos_ < readBuffer_.size()) {
       size_t n = std::min(buffer.size() - done, readBuffer_.size() - readPos_);
-      std::copy_n(readBuffer_.data() + readPos_, n, buffer.data() + done);
+      std::memcpy(buffer.data() + done, readBuffer_.data() + readPos_, n);
       readPos_ += n;
       done += n;
       continue;

@@ -81,6 +81,8 @@ TEST(DosTextMode, LineEndsAndEndOfFile) {
   std::string encoded;
   EncodeText("one\ntwo\n\nend", encoded);
   EXPECT_EQ(encoded, "one\r\ntwo\r\n\r\nend");
+  EncodeText("\nx", encoded);  // appended; a leading LF too
+  EXPECT_EQ(encoded, "one\r\ntwo\r\n\r\nend\r\nx");
 
   struct Case {
     std::string raw, text;
@@ -92,6 +94,9 @@ TEST(DosTextMode, LineEndsAndEndOfFile) {
        "after",
        "a\nb", true},  // 1Ah ends the file
       {"\x1A", "", true},
+      {"", "", false},
+      {"a\r\x1A\n", "a\r", true},         // a CR before the end mark stays
+      {"\r\r\n\r\n", "\r\n\n", false},  // only the CR before an LF goes
       {"a\r", "a\r", false},
   };
   for (const Case& c : cases) {
