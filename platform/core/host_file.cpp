@@ -20,7 +20,7 @@ namespace {
 // a name the next writer of NAME recognises. Its writer holds a lock on it
 // from its creation until it has been renamed into place (or removed). A
 // writer that finds it unlocked and still under that name finds one that a
-// killed writer left behind, and takes it over: so a crash leaves one
+// killed writer left behind, removes it and makes it anew: so a crash leaves one
 // temporary file per file, gone with the next write. A writer that finds it
 // locked (another writer of the same file at work) takes a unique name of its
 // own, ".zdos-replace-NAME.XXXXXX", which stays if that writer is killed.
@@ -41,23 +41,31 @@ PathParts SplitPath(const std::string& path) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The temporary that `path` recognises, locked and empty, or -1.
+// The temporary that `path` recognises, new, locked and empty, or -1. One
+// that a killed writer left behind is removed and made anew, never written
+// into: a writer killed between swapping the new content into place and
+// removing the temporary leaves the file's previous version under that name,
+// which a reader may still hold open as the version it read (state_store.h).
 int TakeRecognisedTemporary(const std::string& temp) {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    int fd = host::Open(temp, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
-    if (fd < 0) return -1;
+    int fd = host::Open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    bool created = fd >= 0;
+    if (!created && errno == EEXIST) fd = host::Open(temp, O_RDWR | O_NOFOLLOW);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;  // removed meanwhile
+      return -1;
+    }
     struct stat held {
     }, named{};
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
       host::Close(fd);
       return -1;
     }
-    // The writer before this one may have renamed it into place meanwhile.
-    if (lstat(temp.c_str(), &named) == 0 && SameFile(held, named)) {
-      if (ftruncate(fd, 0) == 0) return fd;
-      host::Close(fd);
-      return -1;
-    }
+    // The writer before this one may have renamed it into place, or removed
+    // it as a leftover, before the lock was had.
+    bool stillNamed = lstat(temp.c_str(), &named) == 0 && SameFile(held, named);
+    if (stillNamed && created) return fd;
+    if (stillNamed) host::Unlink(temp);  // a killed writer's, held by nobody
     host::Close(fd);
   }
   return -1;

@@ -32,7 +32,8 @@ struct ReplaceOptions {
 // but handed there on success (the caller owns it); on failure it is closed.
 // The temporary file is ".zdos-replace-NAME" (another writer of the same file
 // at work meanwhile: ".zdos-replace-NAME.XXXXXX"); one that a killed writer
-// left behind is taken over by the next replace of the same file.
+// left behind is removed by the next replace of the same file, which makes
+// its own anew (nothing ever writes into a file that may have been `path`).
 int ReplaceHostFile(const std::string& path, const std::function<int(int fd)>& fill, const ReplaceOptions& options = {},
                     int* keepOpen = nullptr);
 

@@ -83,16 +83,22 @@ int Network::Create(const std::string& directory, std::string_view text, std::st
 
 int Network::ReadState(LiveState& state, std::string& error) const {
   std::string text;
-  if (int e = state_.Read(text)) {
+  uint64_t version = 0;
+  if (int e = state_.Read(text, &version)) {
     error = state_.Path() + ": " + std::strerror(e);
     return e;
   }
-  std::optional<LiveState> parsed = ParseState(text, error);
-  if (!parsed) {
-    error = state_.Path() + ": " + error;
-    return EBADMSG;
+  std::lock_guard guard(parsedMutex_);
+  if (!parsed_ || parsedVersion_ != version) {
+    std::optional<LiveState> parsed = ParseState(text, error);
+    if (!parsed) {
+      error = state_.Path() + ": " + error;
+      return EBADMSG;
+    }
+    parsed_ = std::move(parsed);
+    parsedVersion_ = version;
   }
-  state = std::move(*parsed);
+  state = *parsed_;
   return 0;
 }
 

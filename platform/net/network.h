@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,11 @@ class Network {
   Description description_;
   StateStore state_;
   StateStore passwords_;
+  // The state as last parsed, and the store's number of the version it was
+  // parsed from: a version the store gives again is not parsed again.
+  mutable std::mutex parsedMutex_;
+  mutable uint64_t parsedVersion_ = 0;
+  mutable std::optional<LiveState> parsed_;
 };
 
 // Where this session's station is: the network's directory (ZDOS_NETWORK, else

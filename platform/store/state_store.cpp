@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,8 +45,11 @@ class LockFile {
   int fd_ = -1;
 };
 
-int ReadWhole(const std::string& path, std::string& content) {
+// Reads the whole file. With `keepFd`, the descriptor of a file that was read
+// is handed there instead of being closed (-1 when there was no file).
+int ReadWhole(const std::string& path, std::string& content, int* keepFd = nullptr) {
   content.clear();
+  if (keepFd) *keepFd = -1;
   int fd = host::Open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? 0 : errno;
   struct stat st {};
@@ -61,28 +65,110 @@ int ReadWhole(const std::string& path, std::string& content) {
     if (n == 0) break;
     content.append(buffer, size_t(n));
   }
-  host::Close(fd);
+  if (keepFd && !error) *keepFd = fd;
+  else host::Close(fd);
   return error;
+}
+
+// Whether the file system of `fd` answers a stat from the file itself, so
+// that a held file's identity proves the path still names it. Network file
+// systems may answer from a client's attribute cache (a file replaced on
+// another machine would still show its old inode), and a user-space file
+// system need not keep inode numbers stable.
+bool IdentityIsCurrent(int fd) {
+  constexpr unsigned long kCachedIdentity[] = {
+      0x6969,      // NFS
+      0x517B,      // SMB
+      0xFF534D42,  // CIFS
+      0xFE534D42,  // SMB2
+      0x65735546,  // FUSE
+      0x01021997,  // 9P
+      0x00C36400,  // Ceph
+      0x5346414F,  // AFS
+      0x73757245,  // Coda
+  };
+  struct statfs fs {};
+  if (fstatfs(fd, &fs) != 0) return false;
+  for (unsigned long type : kCachedIdentity)
+    if ((unsigned long)fs.f_type == type) return false;
+  return true;
 }
 
 }  // namespace
 
 StateStore::StateStore(std::string path, StateStoreOptions options) : path_(std::move(path)), options_(options) {}
 
-int StateStore::Read(std::string& content) const { return ReadWhole(path_, content); }
+StateStore::StateStore(const StateStore& other) : StateStore(other.path_, other.options_) {}
+
+StateStore::~StateStore() { Release(); }
+
+void StateStore::Release() const {
+  if (heldFd_ >= 0) host::Close(heldFd_);
+  heldFd_ = -1;
+  heldContent_.clear();
+}
+
+void StateStore::Hold(int fd, std::string content) const {
+  Release();
+  ++version_;
+  struct stat held {};
+  if (fd < 0) return;
+  if (heldProvesVersion_ < 0) heldProvesVersion_ = IdentityIsCurrent(fd);
+  if (!heldProvesVersion_ || fstat(fd, &held) != 0) {
+    host::Close(fd);
+    return;
+  }
+  heldFd_ = fd;
+  heldDevice_ = held.st_dev;
+  heldInode_ = held.st_ino;
+  heldContent_ = std::move(content);
+}
+
+int StateStore::Read(std::string& content, uint64_t* version) const {
+  std::lock_guard guard(mutex_);
+  if (heldFd_ >= 0) {
+    struct stat named {};
+    if (stat(path_.c_str(), &named) == 0 && named.st_dev == heldDevice_ && named.st_ino == heldInode_) {
+      content = heldContent_;
+      if (version) *version = version_;
+      return 0;
+    }
+  }
+  int fd = -1;
+  int error = ReadWhole(path_, content, &fd);
+  if (error) {
+    Release();
+    ++version_;
+    return error;
+  }
+  Hold(fd, content);
+  if (version) *version = version_;
+  return 0;
+}
 
 int StateStore::Update(const std::function<int(std::string& content)>& change) {
   LockFile lock;
   if (int error = lock.Acquire(path_ + ".lock", options_.mode, options_.lockTimeoutMs)) return error;
   std::string content;
-  if (int error = ReadWhole(path_, content)) return error;
+  int readFd = -1;
+  if (int error = ReadWhole(path_, content, &readFd)) return error;
+  {
+    std::lock_guard guard(mutex_);
+    Hold(readFd, content);
+  }
   int result = change(content);
   if (result == kStoreUnchanged) return 0;
   if (result != 0) return result;
   ReplaceOptions replace;
   replace.mode = options_.mode;
   replace.flush = options_.flush;
-  return ReplaceHostFile(path_, content, replace);
+  int writtenFd = -1;
+  int error = ReplaceHostFile(
+      path_, [&content](int fd) { return WriteAllToHost(fd, content); }, replace, &writtenFd);
+  if (error) return error;
+  std::lock_guard guard(mutex_);
+  Hold(writtenFd, std::move(content));
+  return 0;
 }
 
 }  // namespace zdos

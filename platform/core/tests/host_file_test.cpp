@@ -1,6 +1,7 @@
 // Replacing a host file through a temporary file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,25 @@ TEST_F(ReplaceHostFileTest, KeepsTheDescriptorOpenWhenAsked) {
   EXPECT_EQ(pread(fd, back, 3, 0), 3);
   EXPECT_EQ(std::string(back, 3), "abc");
   close(fd);
+}
+
+// A writer killed between swapping its new content into place and removing
+// its temporary leaves the file's previous version under the temporary's name,
+// perhaps still held open by a reader as the version it read. The next replace
+// removes that leftover and writes a new file: the held one keeps its content.
+TEST_F(ReplaceHostFileTest, AKilledWritersLeftoverIsRemovedNotWrittenInto) {
+  const std::string leftover = dir_ + "/.zdos-replace-state.lst";
+  zdos_test::WriteHostFile(leftover, "previous");
+  int held = open(leftover.c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(zdos::ReplaceHostFile(path_, "the new one", {.flush = false}), 0);
+  ASSERT_EQ(zdos::ReplaceHostFile(path_, "the newest", {.flush = true}), 0);
+  char back[16] = {};
+  EXPECT_EQ(pread(held, back, sizeof back, 0), 8);
+  EXPECT_EQ(std::string(back), "previous");
+  close(held);
+  EXPECT_EQ(Content(), "the newest");
+  EXPECT_EQ(EntriesInDirectory(), 1u);
 }
 
 TEST_F(ReplaceHostFileTest, AMissingDirectoryIsReported) {

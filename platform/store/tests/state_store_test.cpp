@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -163,3 +166,92 @@ TEST_F(StateStoreTest, ADeadHoldersLockIsBrokenAndAStuckOneTimesOut) {
 }
 
 }  // namespace
+
+// A reader's store gives the version it read again while the path still names
+// that file, and the new content after any change by a peer: another store's
+// update (swapped into place, or renamed when flushed), a plain rename of a
+// new file over it, another process's update, and a removal.
+TEST_F(StateStoreTest, AReaderSeesEveryWayThePathIsReplaced) {
+  zdos::StateStore reader(path_);
+  std::string content;
+  uint64_t before = 0, after = 0;
+  ASSERT_EQ(reader.Read(content, &before), 0);
+  EXPECT_EQ(content, "");
+  auto put = [&](const std::string& text, bool flush) {
+    return zdos::StateStore(path_, {.flush = flush}).Update([&](std::string& c) {
+      c = text;
+      return 0;
+    });
+  };
+  const struct {
+    const char* how;
+    std::function<void()> change;
+    std::string expected;
+  } changes[] = {
+      {"an update swapped into place", [&] { ASSERT_EQ(put("one\n", false), 0); }, "one\n"},
+      {"an update renamed into place", [&] { ASSERT_EQ(put("two\n", true), 0); }, "two\n"},
+      {"a plain rename over it",
+       [&] {
+         std::string peer = dir_ + "/peer";
+         {
+           std::ofstream(peer) << "six\n";  // the same size as before
+         }
+         ASSERT_EQ(rename(peer.c_str(), path_.c_str()), 0);
+       },
+       "six\n"},
+      {"another process's update",
+       [&] {
+         pid_t child = fork();
+         ASSERT_GE(child, 0);
+         if (child == 0) _exit(put("ten\n", false) == 0 ? 0 : 1);
+         int status = 0;
+         waitpid(child, &status, 0);
+         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+       },
+       "ten\n"},
+      {"a removal", [&] { ASSERT_EQ(unlink(path_.c_str()), 0); }, ""},
+      {"a file made again", [&] { ASSERT_EQ(put("new\n", false), 0); }, "new\n"},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.how);
+    ASSERT_EQ(reader.Read(content, &before), 0);
+    change.change();
+    ASSERT_EQ(reader.Read(content, &after), 0);
+    EXPECT_EQ(content, change.expected);
+    EXPECT_NE(after, before);
+    ASSERT_EQ(reader.Read(content, &before), 0);
+    EXPECT_EQ(content, change.expected);
+    if (!change.expected.empty()) {
+      EXPECT_EQ(before, after) << "an unchanged file is the same version";
+    }
+  }
+  // The reader's own update is its next version, and so is what it read under
+  // the lock when it changed nothing.
+  ASSERT_EQ(reader.Update([](std::string& c) {
+    c += "own\n";
+    return 0;
+  }),
+            0);
+  ASSERT_EQ(reader.Read(content, &after), 0);
+  EXPECT_EQ(content, "new\nown\n");
+  EXPECT_NE(after, before);
+}
+
+// Hundreds of updates in a row by another store, each of the same size and
+// swapped into place (the old file freed at once): the reader sees each one.
+// Were the file it read not held, a new file could get its inode number.
+TEST_F(StateStoreTest, EveryOneOfManyUpdatesIsSeen) {
+  zdos::StateStore reader(path_), writer(path_, {.flush = false});
+  char text[16];
+  for (int n = 0; n < 500; ++n) {
+    snprintf(text, sizeof text, "%06d\n", n);
+    ASSERT_EQ(writer.Update([&](std::string& c) {
+      c = text;
+      return 0;
+    }),
+              0);
+    std::string content;
+    ASSERT_EQ(reader.Read(content), 0);
+    ASSERT_EQ(content, text);
+  }
+}
