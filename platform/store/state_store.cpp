@@ -162,12 +162,23 @@ int StateStore::Update(const std::function<int(std::string& content)>& change) {
   ReplaceOptions replace;
   replace.mode = options_.mode;
   replace.flush = options_.flush;
-  int writtenFd = -1;
+  // A second descriptor of the new file, so that the replace still closes its
+  // own and reports what that close reports.
+  int written = -1;
   int error = ReplaceHostFile(
-      path_, [&content](int fd) { return WriteAllToHost(fd, content); }, replace, &writtenFd);
-  if (error) return error;
+      path_,
+      [&](int fd) {
+        if (int e = WriteAllToHost(fd, content)) return e;
+        written = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        return 0;
+      },
+      replace);
+  if (error) {
+    if (written >= 0) close(written);
+    return error;
+  }
   std::lock_guard guard(mutex_);
-  Hold(writtenFd, std::move(content));
+  Hold(written, std::move(content));
   return 0;
 }
 
