@@ -20,8 +20,8 @@
 
 namespace {
 
-using bench::Clock;
 using bench::Median;
+using bench::TimeUs;
 
 void Start(const char* program, const char* tail) {
   int code = 0;
@@ -30,13 +30,6 @@ void Start(const char* program, const char* tail) {
     std::fprintf(stderr, "%s %s: error %d, exit %d\n", program, tail, error, code);
     std::exit(1);
   }
-}
-
-template <typename F>
-double Microseconds(F&& f) {
-  const auto start = Clock::now();
-  f();
-  return bench::UsSince(start);
 }
 
 }  // namespace
@@ -80,8 +73,8 @@ int main(int argc, char** argv) {
   }
   std::vector<double> linkRuns, emptyRuns;
   for (int i = 0; i < n; ++i) {
-    linkRuns.push_back(Microseconds(link));
-    emptyRuns.push_back(Microseconds(empty));
+    linkRuns.push_back(TimeUs(link));
+    emptyRuns.push_back(TimeUs(empty));
   }
   const double l = Median(linkRuns), e = Median(emptyRuns);
   std::printf("runs: %d\n", n);

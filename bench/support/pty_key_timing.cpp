@@ -10,22 +10,10 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "bench/support/timing.h"
+
 namespace bench {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-std::string ReadUntilQuiet(int fd, int quietMs) {
-  std::string out;
-  char buf[8192];
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, quietMs) <= 0) return out;
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) return out;
-    out.append(buf, size_t(n));
-  }
-}
 
 // Reads until `glyph` arrived, then what is already there behind it (the
 // platform writes a redraw in one piece).
@@ -44,13 +32,14 @@ void ReadRedraw(int fd, char glyph) {
 
 }  // namespace
 
-KeyTiming MeasureKeys(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
-                      int keys) {
+int StartOnTerminal(const std::vector<std::string>& args,
+                    const std::vector<std::pair<std::string, std::string>>& env, int& pid) {
   winsize ws{};
   ws.ws_row = 25;
   ws.ws_col = 80;
   int master = -1;
-  pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+  pid = ::forkpty(&master, nullptr, nullptr, &ws);
+  if (pid < 0) return pid = -1;
   if (pid == 0) {
     ::unsetenv("ZDOS_KEYS");
     ::unsetenv("ZDOS_IMAGE");
@@ -61,15 +50,35 @@ KeyTiming MeasureKeys(const std::vector<std::string>& args, const std::vector<st
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
+  return master;
+}
+
+std::string ReadUntilQuiet(int fd, int quietMs) {
+  std::string out;
+  char buf[8192];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, quietMs) <= 0) return out;
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) return out;
+    out.append(buf, size_t(n));
+  }
+}
+
+KeyTiming MeasureKeys(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
+                      int keys) {
+  int pid = -1;
+  const int master = StartOnTerminal(args, env, pid);
+  if (master < 0) return {};
   ReadUntilQuiet(master, 500);
   std::vector<double> micros;
   const char backspace = 0x7F;
   for (int i = 0; i < keys; ++i) {
     char c = "zqjkvw"[i % 6];
-    auto start = Clock::now();
+    const Clock::time_point start = Clock::now();
     if (::write(master, &c, 1) != 1) break;
     ReadRedraw(master, c);
-    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    micros.push_back(UsSince(start));
     (void)!::write(master, &backspace, 1);
     ReadUntilQuiet(master, 20);
   }

@@ -8,6 +8,15 @@
 
 namespace bench {
 
+// Starts `args` (with `env` added, without the session's key script and
+// image settings) on a new 80x25 pseudo terminal; the terminal's master side
+// and the child's process id, or -1 in both when it cannot be made.
+int StartOnTerminal(const std::vector<std::string>& args,
+                    const std::vector<std::pair<std::string, std::string>>& env, int& pid);
+
+// Reads what the terminal got until it has been quiet for `quietMs`.
+std::string ReadUntilQuiet(int fd, int quietMs);
+
 struct KeyTiming {
   double median = 0, p95 = 0;  // microseconds
 };

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/pty_key_timing.h"
+#include "bench/support/timing.h"
 #include "platform/interrupts.h"
 #include "platform/program.h"
 #include "platform/bios/video.h"
@@ -49,20 +51,8 @@ int App(int argc, char** argv) {
   }
 }
 
-using Clock = std::chrono::steady_clock;
-
-// Reads what the terminal got until it has been quiet for `quietMs`.
-std::string ReadUntilQuiet(int fd, int quietMs) {
-  std::string out;
-  char buf[8192];
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, quietMs) <= 0) return out;
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) return out;
-    out.append(buf, size_t(n));
-  }
-}
+using bench::Clock;
+using bench::ReadUntilQuiet;
 
 // Reads until `glyph` and the cursor move after it arrived; returns the bytes.
 std::string ReadRedraw(int fd, char glyph) {
@@ -85,20 +75,11 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--app") == 0) return App(argc, argv);
   int keys = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
 
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  int master = -1;
-  pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
-  if (pid < 0) {
+  int pid = -1;
+  const int master = bench::StartOnTerminal({"/proc/self/exe", "--app"}, {}, pid);
+  if (master < 0) {
     std::perror("forkpty");
     return 1;
-  }
-  if (pid == 0) {
-    ::unsetenv("ZDOS_KEYS");
-    ::unsetenv("ZDOS_IMAGE");
-    ::execl("/proc/self/exe", argv[0], "--app", static_cast<char*>(nullptr));
-    ::_exit(127);
   }
   // The app draws its screen once it waits for the first key.
   std::string first = ReadUntilQuiet(master, 300);
@@ -110,7 +91,7 @@ int main(int argc, char** argv) {
     auto start = Clock::now();
     if (::write(master, &c, 1) != 1) break;
     std::string redraw = ReadRedraw(master, c);
-    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    micros.push_back(bench::UsSince(start));
     bytes.push_back(redraw.size());
   }
   char esc = 27;
