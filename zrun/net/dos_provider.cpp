@@ -28,24 +28,30 @@ std::string Cut(const char* text, size_t chars) {
 
 }  // namespace
 
-int16_t DosGetRedirection(const char* device, std::span<char> out) {
+int DosRedirectionOf(const char* device, std::string& remote) {
   const std::string wanted = Cut(device, kDeviceChars);
   for (int index = 0;; ++index) {
     dos::Redirection entry;
     const int error = dos::GetRedirection(index, entry);
-    if (error == dos::kNoMoreFiles) {
-      CopyText(out, "");
-      return 0;
-    }
-    if (error != dos::kOk) return 0;
+    if (error == dos::kNoMoreFiles) return 0;
+    if (error != dos::kOk) return -1;
     if (!EqualsIgnoreCase(entry.local, wanted)) continue;
-    std::string remote = entry.remote.substr(0, kNetworkNameChars);
-    for (size_t i = 0; i < 2 && i < remote.size(); ++i) remote[i] = ' ';  // the leading backslashes
-    Trim(remote);
-    std::replace(remote.begin(), remote.end(), '\\', '/');
-    CopyText(out, remote);
+    remote = entry.remote;
     return 1;
   }
+}
+
+int16_t DosGetRedirection(const char* device, std::span<char> out) {
+  std::string remote;
+  const int found = DosRedirectionOf(device, remote);
+  if (found == 0) CopyText(out, "");
+  if (found <= 0) return 0;
+  remote.resize(std::min(remote.size(), kNetworkNameChars));
+  for (size_t i = 0; i < 2 && i < remote.size(); ++i) remote[i] = ' ';  // the leading backslashes
+  Trim(remote);
+  std::replace(remote.begin(), remote.end(), '\\', '/');
+  CopyText(out, remote);
+  return 1;
 }
 
 int16_t DosConnectDevice(const char* device, const char* resource, const char* options) {

@@ -24,7 +24,6 @@
 namespace zrun {
 namespace {
 
-constexpr size_t kDeviceChars = 16;
 constexpr size_t kUseDeviceChars = 8;
 constexpr size_t kResourceChars = 128;
 constexpr size_t kMessageChars = 255;
@@ -159,19 +158,12 @@ int16_t LanGetVolumeInfo(const char* path, VolumeInfo* info) {
 }
 
 int16_t LanGetRedirection(const char* device, std::span<char> out) {
-  const std::string wanted = Cut(device, kDeviceChars);
-  for (int index = 0;; ++index) {
-    dos::Redirection entry;
-    const int error = dos::GetRedirection(index, entry);
-    if (error == dos::kNoMoreFiles) {
-      CopyText(out, "");
-      return 0;
-    }
-    if (error != dos::kOk) return 0;
-    if (!EqualsIgnoreCase(entry.local, wanted)) continue;
-    CopyText(out, entry.remote);
-    return 1;
-  }
+  std::string remote;
+  const int found = DosRedirectionOf(device, remote);
+  if (found == 0) CopyText(out, "");
+  if (found <= 0) return 0;
+  CopyText(out, remote);
+  return 1;
 }
 
 int16_t LanConnectDevice(const char* device, const char* resource, const char* /*options*/) {

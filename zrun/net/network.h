@@ -196,6 +196,10 @@ int IsKnownNetworkName(const char* name);
 // The file system's access test: 1 when `path` (a file or directory) exists
 // and, when `mode` has its bit of value 2, is not read-only.
 int16_t DosAccessTest(const std::string& path, uint16_t mode);
+// The remote name the DOS redirector holds for `device` (its first 16
+// characters, case ignored): 1 found, 0 not in the list, -1 the list could
+// not be read.
+int DosRedirectionOf(const char* device, std::string& remote);
 int16_t DosGetRedirection(const char* device, std::span<char> out);
 int16_t DosConnectDevice(const char* device, const char* resource, const char* options);
 int16_t DosDisconnectDevice(const char* device);
