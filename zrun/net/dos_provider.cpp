@@ -20,16 +20,10 @@ namespace {
 constexpr size_t kDeviceChars = 16;
 constexpr size_t kNetworkNameChars = 128;
 
-std::string Cut(const char* text, size_t chars) {
-  std::string s = text ? text : "";
-  if (s.size() > chars) s.resize(chars);
-  return s;
-}
-
 }  // namespace
 
 int DosRedirectionOf(const char* device, std::string& remote) {
-  const std::string wanted = Cut(device, kDeviceChars);
+  const std::string wanted = CutText(device, kDeviceChars);
   for (int index = 0;; ++index) {
     dos::Redirection entry;
     const int error = dos::GetRedirection(index, entry);
@@ -60,7 +54,7 @@ int16_t DosConnectDevice(const char* device, const char* resource, const char* o
   ParseOptions(options ? options : "", table);
   root = table[0].found;
 
-  const std::string local = Cut(device, kDeviceChars);
+  const std::string local = CutText(device, kDeviceChars);
   const std::string given = resource ? resource : "";
   if (given.size() > kNetworkNameChars - 2) return 0;  // would be cut: never connect a cut path
   std::string path = "\\\\" + given;
@@ -102,7 +96,7 @@ int16_t DosConnectDevice(const char* device, const char* resource, const char* o
 }
 
 int16_t DosDisconnectDevice(const char* device) {
-  return dos::CancelRedirection(Cut(device, kDeviceChars)) == dos::kOk ? 1 : 0;
+  return dos::CancelRedirection(CutText(device, kDeviceChars)) == dos::kOk ? 1 : 0;
 }
 
 int16_t DefaultMatchUsers(const char* list) {

@@ -32,11 +32,6 @@ constexpr size_t kPasswordChars = 13;
 
 bool NonEmpty(const char* text) { return text != nullptr && *text != '\0'; }
 
-std::string Cut(const char* text, size_t chars) {
-  std::string s = text ? text : "";
-  return s.substr(0, std::min(s.size(), chars));
-}
-
 // FS1 becomes \\FS1; a text that begins with '\' is used as it stands.
 std::string UncServer(const char* server) {
   std::string s = server ? server : "";
@@ -172,7 +167,7 @@ int16_t LanConnectDevice(const char* device, const char* resource, const char* /
   if (GetDeviceRedirection(device, current) == 1 && EqualsIgnoreCase(current, resource)) return 1;
   DisconnectDevice(device);
   const bool printer = StartsWithIgnoreCase(device, "LPT");
-  std::string share = Cut(resource, kResourceChars), directory;
+  std::string share = CutText(resource, kResourceChars), directory;
   size_t fourth = std::string::npos;
   for (size_t i = 0, seen = 0; i < share.size(); ++i)
     if (share[i] == '\\' && ++seen == 4) {
@@ -185,7 +180,7 @@ int16_t LanConnectDevice(const char* device, const char* resource, const char* /
   }
   // The use record, its remote name after it in the same buffer.
   std::vector<uint8_t> record(lm::kUseRecordSize + share.size() + 1, 0);
-  const std::string local = Cut(device, kUseDeviceChars);
+  const std::string local = CutText(device, kUseDeviceChars);
   std::memcpy(record.data() + lm::UseInfo1::kLocal, local.data(), local.size());
   std::memcpy(record.data() + lm::kUseRecordSize, share.data(), share.size());
   lm::SetPointer(record, lm::UseInfo1::kRemote, uint32_t(lm::kUseRecordSize));
@@ -329,7 +324,7 @@ int16_t LanListServerUsers(const char* server, int16_t which, std::span<char> bu
 }
 
 int16_t LanSendMessage(const char* message, const char* recipients, SendStatusCallback /*callback*/) {
-  std::string text = Cut(message, kMessageChars);
+  std::string text = CutText(message, kMessageChars);
   std::vector<uint8_t> bytes(text.begin(), text.end());
   bytes.push_back(0);
   std::string_view list = recipients ? recipients : "";
