@@ -85,7 +85,9 @@ class Reply {
   }
   // The answer: type 2, a zero word, then the body.
   std::vector<uint8_t> Answer() const {
-    std::vector<uint8_t> m = {0, 2, 0, 0};
+    std::vector<uint8_t> m;
+    m.reserve(4 + bytes_.size());
+    m.insert(m.end(), {uint8_t(0), uint8_t(2), uint8_t(0), uint8_t(0)});
     m.insert(m.end(), bytes_.begin(), bytes_.end());
     return m;
   }
