@@ -85,10 +85,9 @@ class Reply {
   }
   // The answer: type 2, a zero word, then the body.
   std::vector<uint8_t> Answer() const {
-    std::vector<uint8_t> m;
-    m.reserve(4 + bytes_.size());
-    m.insert(m.end(), {uint8_t(0), uint8_t(2), uint8_t(0), uint8_t(0)});
-    m.insert(m.end(), bytes_.begin(), bytes_.end());
+    std::vector<uint8_t> m(4 + bytes_.size(), 0);
+    m[1] = 2;
+    std::copy(bytes_.begin(), bytes_.end(), m.begin() + 4);
     return m;
   }
 
