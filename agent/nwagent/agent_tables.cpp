@@ -1,4 +1,4 @@
-// The report specifications.
+// The report layouts: each report type's grouping and listed fields.
 #include "agent/nwagent/agent_tables.h"
 
 namespace nwagent {

@@ -29,7 +29,7 @@ static_assert(sizeof(BrowseTypeEntry) == 66 && sizeof(FieldDescriptor) == 42 && 
 
 inline constexpr uint16_t kReportGroup = 3, kReportListed = 2, kReportEnd = 0x8000;
 
-// The specification of a report type, ended by {-1, 8000h}; null when unknown.
+// The layout of a report type (its grouping and listed fields), ended by {-1, 8000h}; null when unknown.
 const ReportSpecEntry* ReportSpecOf(int16_t reportType);
 
 // The type tables, filled once at the library's entry: (string id, host type).

@@ -110,12 +110,12 @@ int16_t AgntInit(uint16_t hostWindow, char* nameOut, uint16_t* pictureOut, uint1
 }
 
 int16_t AgntBrowseEnumRecords(uint16_t, uint32_t, int16_t hostType, RowCallback callback, void* user) {
-  const ViewSpec& spec = ViewOfHostType(hostType);
-  const int result = RunCollection(spec.view);
+  const ViewSpec& layout = ViewOfHostType(hostType);
+  const int result = RunCollection(layout.view);
   if (result != 1) return int16_t(result);
-  if (spec.view == View::kNone || !callback) return 1;
-  std::vector<uint8_t> row(spec.rowLength);
-  return WalkRows(Agent().lists, spec.view, row, [&] { return callback(row.data(), user) != 0; }) ? 1 : 0;
+  if (layout.view == View::kNone || !callback) return 1;
+  std::vector<uint8_t> row(layout.rowLength);
+  return WalkRows(Agent().lists, layout.view, row, [&] { return callback(row.data(), user) != 0; }) ? 1 : 0;
 }
 
 int16_t AgntOne(uint16_t) { return 1; }
@@ -156,9 +156,9 @@ int16_t AgntGetFieldName(uint16_t, int16_t hostType, int16_t field, char* out) {
 int16_t AgntInitBrowseFields(uint16_t, int16_t hostType, FieldDescriptor* descriptors, int16_t count) {
   if (!descriptors || count <= 0) return 0;
   std::memset(descriptors, 0, sizeof(FieldDescriptor) * size_t(count));
-  const ViewSpec& spec = ViewOfHostType(hostType);
-  for (int16_t i = 0; i < count && size_t(i) < spec.fields.size(); ++i) {
-    const FieldSpec& f = spec.fields[size_t(i)];
+  const ViewSpec& layout = ViewOfHostType(hostType);
+  for (int16_t i = 0; i < count && size_t(i) < layout.fields.size(); ++i) {
+    const FieldSpec& f = layout.fields[size_t(i)];
     FieldDescriptor& d = descriptors[i];
     d.one = 1;
     CopyOut(d.caption, AgentString(f.captionId, 32), sizeof d.caption);

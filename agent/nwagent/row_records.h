@@ -51,7 +51,7 @@ struct ViewSpec {
   std::span<const FieldSpec> fields;
 };
 
-// The view a host type selects (an empty spec for any other number).
+// The view a host type selects (an empty view for any other number).
 const ViewSpec& ViewOfHostType(int16_t hostType);
 const ViewSpec& SpecOf(View view);
 // The field, or null for an index outside the view.

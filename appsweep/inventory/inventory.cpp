@@ -174,26 +174,26 @@ namespace appsweep {
 
 namespace {
 
-// A create specification: the record length and keys of (position 1-based,
+// A table's create definition: the record length and keys of (position 1-based,
 // length, flags, extended type).
-struct KeySpec {
+struct KeyDefinition {
   uint16_t position, length, flags;
   uint8_t type;
 };
-std::vector<uint8_t> Specification(uint16_t recordLength, std::initializer_list<KeySpec> keys) {
-  std::vector<uint8_t> spec(16 + 16 * keys.size(), 0);
-  Put16(spec.data(), recordLength);
-  Put16(spec.data() + 2, 4096);
-  Put16(spec.data() + 4, uint16_t(keys.size()));
+std::vector<uint8_t> CreateDefinition(uint16_t recordLength, std::initializer_list<KeyDefinition> keys) {
+  std::vector<uint8_t> definition(16 + 16 * keys.size(), 0);
+  Put16(definition.data(), recordLength);
+  Put16(definition.data() + 2, 4096);
+  Put16(definition.data() + 4, uint16_t(keys.size()));
   size_t at = 16;
-  for (const KeySpec& k : keys) {
-    Put16(spec.data() + at, k.position);
-    Put16(spec.data() + at + 2, k.length);
-    Put16(spec.data() + at + 4, k.flags);
-    spec[at + 10] = k.type;
+  for (const KeyDefinition& k : keys) {
+    Put16(definition.data() + at, k.position);
+    Put16(definition.data() + at + 2, k.length);
+    Put16(definition.data() + at + 4, k.flags);
+    definition[at + 10] = k.type;
     at += 16;
   }
-  return spec;
+  return definition;
 }
 
 }  // namespace
@@ -203,16 +203,16 @@ int CreateInventoryDatabase(const std::string& basePath) {
   constexpr uint8_t kString = 0, kInteger = 1, kAutoIncrement = 15;
   struct Table {
     int number;
-    std::vector<uint8_t> spec;
+    std::vector<uint8_t> definition;
   } tables[] = {
       {kProductTable,
-       Specification(kProductLength, {{1, 4, kExtended, kAutoIncrement}, {5, 40, kExtended | kModifiable, kString}})},
-      {kLocationTable, Specification(kLocationLength, {{1, uint16_t(kLocationKeyLength), kExtended, kString}})},
-      {kDescriptionTable, Specification(kDescriptionLength, {{1, 4, kExtended | kDuplicates, kInteger}})},
-      {kThirdTable, Specification(kThirdLength, {{1, 4, kExtended | kDuplicates, kInteger}})},
+       CreateDefinition(kProductLength, {{1, 4, kExtended, kAutoIncrement}, {5, 40, kExtended | kModifiable, kString}})},
+      {kLocationTable, CreateDefinition(kLocationLength, {{1, uint16_t(kLocationKeyLength), kExtended, kString}})},
+      {kDescriptionTable, CreateDefinition(kDescriptionLength, {{1, 4, kExtended | kDuplicates, kInteger}})},
+      {kThirdTable, CreateDefinition(kThirdLength, {{1, 4, kExtended | kDuplicates, kInteger}})},
   };
   for (const Table& t : tables)
-    if (BtrCreateTable(t.spec.data(), uint16_t(t.spec.size()), basePath, t.number) != 1) return 0;
+    if (BtrCreateTable(t.definition.data(), uint16_t(t.definition.size()), basePath, t.number) != 1) return 0;
   return 1;
 }
 

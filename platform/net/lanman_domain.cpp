@@ -1,13 +1,13 @@
 #include "platform/net/lanman_domain.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "platform/core/ascii_text.h"
+#include "platform/net/live_state.h"
 #include "platform/net/network.h"
+#include "platform/net/session_description.h"
 
 namespace zdos::net {
 namespace {
@@ -45,36 +45,6 @@ bool SplitPair(std::string_view text, std::string& first, std::string& second) {
   first = Upper(text.substr(0, slash));
   second = Upper(text.substr(slash + 1));
   return second.find('/') == std::string::npos;
-}
-
-std::string Escape(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x21 || c == '%' || c > 0x7E) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    } else {
-      out += char(c);
-    }
-  }
-  return out;
-}
-
-std::optional<std::string> Unescape(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    unsigned value = 0;
-    if (i + 2 >= text.size() || std::sscanf(std::string(text.substr(i + 1, 2)).c_str(), "%2x", &value) != 1)
-      return std::nullopt;
-    out += char(value);
-    i += 2;
-  }
-  return out;
 }
 
 }  // namespace
@@ -252,7 +222,7 @@ std::string FormatLanState(const LanState& state) {
   std::string out = "zdos-lanman-state 1\n";
   for (const LanLogon& l : state.logons)
     out += "logon " + l.station + " " + l.user + " " + l.domain + " " + l.time + "\n";
-  for (const LanMessage& m : state.messages) out += "message " + m.user + " " + Escape(m.text) + "\n";
+  for (const LanMessage& m : state.messages) out += "message " + m.user + " " + EscapeStateText(m.text) + "\n";
   return out;
 }
 
@@ -281,7 +251,7 @@ std::optional<LanState> ParseLanState(std::string_view text, std::string& error)
       LanMessage m;
       std::string escaped;
       words >> m.user >> escaped;
-      std::optional<std::string> t = Unescape(escaped);
+      std::optional<std::string> t = UnescapeStateText(escaped);
       if (m.user.empty() || !t) {
         error = "a message line is damaged";
         return std::nullopt;
@@ -297,37 +267,7 @@ std::optional<LanState> ParseLanState(std::string_view text, std::string& error)
 }
 
 const LanDescription* SessionLanDescription(std::string* error) {
-  struct Read {
-    std::string path;
-    struct timespec changed {};
-    off_t size = -1;
-    std::optional<LanDescription> description;
-    std::string error;
-  };
-  static Read read;
-  std::optional<StationSetting> setting = SessionStationSetting();
-  if (!setting) {
-    if (error) *error = "this workstation is attached to no network";
-    return nullptr;
-  }
-  const std::string path = setting->network + "/" + kLanDescriptionFile;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (error) *error = "the network has no LAN Manager domains";
-    return nullptr;
-  }
-  if (read.path != path || read.size != st.st_size || read.changed.tv_sec != st.st_mtim.tv_sec ||
-      read.changed.tv_nsec != st.st_mtim.tv_nsec) {
-    read.path = path;
-    read.size = st.st_size;
-    read.changed = st.st_mtim;
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    read.description = LanDescription::Parse(text.str(), setting->network, read.error);
-  }
-  if (error) *error = read.error;
-  return read.description ? &*read.description : nullptr;
+  return SessionDescription<LanDescription>(kLanDescriptionFile, "the network has no LAN Manager domains", error);
 }
 
 }  // namespace zdos::net

@@ -1,6 +1,5 @@
 #include "platform/net/streettalk_names.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <charconv>
@@ -10,6 +9,7 @@
 #include "platform/core/ascii_text.h"
 #include "platform/net/live_state.h"
 #include "platform/net/network.h"
+#include "platform/net/session_description.h"
 
 namespace zdos::net {
 namespace {
@@ -276,34 +276,7 @@ std::optional<StreetTalkDescription> ReadStreetTalk(const std::string& directory
 }
 
 const StreetTalkDescription* SessionStreetTalk(std::string* error) {
-  struct Read {
-    std::string path;
-    struct timespec changed {};
-    off_t size = -1;
-    std::optional<StreetTalkDescription> description;
-    std::string error;
-  };
-  static Read read;
-  std::optional<StationSetting> setting = SessionStationSetting();
-  if (!setting) {
-    if (error) *error = "this workstation is attached to no network";
-    return nullptr;
-  }
-  const std::string path = setting->network + "/" + kStreetTalkFile;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (error) *error = "the network has no StreetTalk names";
-    return nullptr;
-  }
-  if (read.path != path || read.size != st.st_size || read.changed.tv_sec != st.st_mtim.tv_sec ||
-      read.changed.tv_nsec != st.st_mtim.tv_nsec) {
-    read.path = path;
-    read.size = st.st_size;
-    read.changed = st.st_mtim;
-    read.description = ReadStreetTalk(setting->network, read.error);
-  }
-  if (error) *error = read.error;
-  return read.description ? &*read.description : nullptr;
+  return SessionDescription<StreetTalkDescription>(kStreetTalkFile, "the network has no StreetTalk names", error);
 }
 
 }  // namespace zdos::net
